@@ -1,0 +1,23 @@
+#pragma once
+
+#include "core/bloc_scope.h"
+
+namespace marlowen {
+
+// What the application-wide holders are created with.
+struct BlocDependencies {
+};
+
+// The application-wide state holders, registered in their fixed order. Each is created on
+// its first lookup and lives until the end of the run.
+class BlocList {
+public:
+    explicit BlocList(BlocDependencies dependencies = {}) : dependencies_{dependencies} {}
+
+    void initBloc(BlocScope& scope) const;
+
+private:
+    BlocDependencies dependencies_;
+};
+
+} // namespace marlowen

@@ -1,0 +1,10 @@
+target_sources(app PRIVATE
+  core/bloc.h
+  core/bloc_list.cpp core/bloc_list.h
+  core/bloc_scope.cpp core/bloc_scope.h
+  core/blocs.cpp core/blocs.h
+  core/cubit.h
+  core/developer_log.cpp core/developer_log.h
+  core/dot_env.cpp core/dot_env.h
+  core/my_http_overrides.cpp core/my_http_overrides.h
+  core/state_holder.cpp core/state_holder.h)

@@ -1,0 +1,92 @@
+#include "main.h"
+
+#include "core/developer_log.h"
+#include "core/dot_env.h"
+#include "core/my_http_overrides.h"
+#include "marlowen/engine_entry.h"
+#include "marlowen_app.h"
+#include "video_libraries/mpv_library.h"
+#include "window_manager/window_manager_plugin.h"
+
+#include <QDir>
+#include <QQmlEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+
+#include <clocale>
+#include <exception>
+
+namespace marlowen {
+
+namespace {
+
+void initialiseUiBinding(QQmlEngine& engine)
+{
+    // Qt 6.4 does not look in the module resource root by default.
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+}
+
+void initialiseVideoEngine()
+{
+    plugins::MpvLibrary::ensureLoaded();
+    // libmpv parses numbers with the C locale and refuses to start under another one.
+    std::setlocale(LC_NUMERIC, "C");
+}
+
+plugins::WindowManager& windowManager()
+{
+    auto* manager = plugins::PluginRegistry::instance().service<plugins::WindowManager>(QString::fromLatin1(plugins::kWindowManagerPluginName));
+    if (manager == nullptr) {
+        throw std::runtime_error("window manager: the plug-in is not registered");
+    }
+    manager->ensureInitialized();
+    return *manager;
+}
+
+} // namespace
+
+MarlowenApp* main(const StartupContext& context)
+{
+    installDeveloperLogHandler();
+    try {
+        MyHttpOverrides::install(context.engine);
+        initialiseUiBinding(*context.engine);
+        initialiseVideoEngine();
+        plugins::WindowManager& manager = windowManager();
+        manager.setFullScreen(true);
+        const DotEnv environment = DotEnv::load(QDir{context.assetsPath}.filePath(QStringLiteral(".env")));
+
+        auto* app = new MarlowenApp(*context.engine, *context.window, context.assetsPath, BlocDependencies{});
+        QString error;
+        if (!app->mount(&error)) {
+            delete app;
+            devLog(QStringLiteral("Start-up failed: the root component could not be built: %1").arg(error));
+            return nullptr;
+        }
+        return app;
+    } catch (const std::exception& error) {
+        devLog(QStringLiteral("Start-up failed: %1").arg(QString::fromUtf8(error.what())));
+    }
+    return nullptr;
+}
+
+} // namespace marlowen
+
+extern "C" Q_DECL_EXPORT int marlowen_app_main(const MarlowenEngineContext* context)
+{
+    if (context == nullptr || context->abiVersion != kMarlowenEntryAbiVersion || context->engine == nullptr || context->window == nullptr) {
+        marlowen::installDeveloperLogHandler();
+        marlowen::devLog(QStringLiteral("Start-up failed: the host passed no engine (entry ABI %1 expected)").arg(kMarlowenEntryAbiVersion));
+        return 1;
+    }
+    marlowen::StartupContext startup;
+    startup.engine = context->engine;
+    startup.window = context->window;
+    startup.assetsPath = QString::fromUtf8(context->assetsPath);
+    for (int i = 0; i < context->argc; ++i) {
+        startup.arguments << QString::fromUtf8(context->argv[i]);
+    }
+    marlowen::main(startup);
+    return 0;
+}

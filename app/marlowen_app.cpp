@@ -1,0 +1,76 @@
+#include "marlowen_app.h"
+
+#include "core/bloc_scope.h"
+#include "core/blocs.h"
+#include "routers/router.h"
+#include "services/asset_images.h"
+#include "services/custom_image_cache.h"
+
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+namespace marlowen {
+
+namespace {
+MarlowenApp* currentApp = nullptr;
+} // namespace
+
+MarlowenApp::MarlowenApp(QQmlEngine& engine, QQuickWindow& window, QString assetsRoot, BlocDependencies dependencies)
+    : QObject{&window},
+      engine_{engine},
+      window_{window},
+      router_{new AppRouter(this)},
+      blocs_{std::make_unique<BlocScope>()},
+      images_{std::make_shared<AssetImageStore>(std::move(assetsRoot))}
+{
+    BlocList{dependencies}.initBloc(*blocs_);
+}
+
+MarlowenApp::~MarlowenApp()
+{
+    // Pages go before the holders they observe.
+    delete rootItem_.data();
+    if (currentApp == this) {
+        currentApp = nullptr;
+        Blocs::setRootScope(nullptr);
+    }
+    blocs_.reset();
+}
+
+MarlowenApp* MarlowenApp::current()
+{
+    return currentApp;
+}
+
+bool MarlowenApp::mount(QString* error)
+{
+    currentApp = this;
+    Blocs::setRootScope(blocs_.get());
+    engine_.addImageProvider(QString::fromLatin1(AssetImageProvider::kProviderId), new AssetImageProvider(images_));
+
+    QQmlComponent component{&engine_, QUrl{QString::fromLatin1(kRootComponentUrl)}};
+    QObject* object = component.isReady() ? component.createWithInitialProperties({{QStringLiteral("app"), QVariant::fromValue(this)}}) : nullptr;
+    auto* item = qobject_cast<QQuickItem*>(object);
+    if (item == nullptr) {
+        delete object;
+        if (error != nullptr) {
+            *error = component.errorString().trimmed();
+            if (error->isEmpty()) {
+                *error = QStringLiteral("the root component is not an item");
+            }
+        }
+        return false;
+    }
+    rootItem_ = item;
+    item->setParent(this);
+    item->setParentItem(window_.contentItem());
+
+    // Started after the root is built so the first frame is not held up; none is awaited.
+    CustomImageCache{}.cachingImages(*images_);
+    return true;
+}
+
+} // namespace marlowen

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/bloc_list.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+class QQmlEngine;
+class QQuickWindow;
+
+namespace marlowen {
+
+class AppRouter;
+
+}
+Q_MOC_INCLUDE("routers/router.h")
+namespace marlowen {
+class AssetImageStore;
+class BlocScope;
+
+// The application root: owns the router, the registry of application-wide holders and the
+// decoded-picture store, and mounts the root component into the window.
+class MarlowenApp : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Mounted by the start-up sequence")
+    Q_PROPERTY(QString title READ title CONSTANT)
+    Q_PROPERTY(marlowen::AppRouter* router READ router CONSTANT)
+public:
+    MarlowenApp(QQmlEngine& engine, QQuickWindow& window, QString assetsRoot, BlocDependencies dependencies);
+    ~MarlowenApp() override;
+
+    // Builds the root component into the window. False (with the reason) when it fails to load.
+    [[nodiscard]] bool mount(QString* error);
+
+    [[nodiscard]] static QString title() { return QStringLiteral("Marlowen"); }
+    [[nodiscard]] AppRouter* router() const noexcept { return router_; }
+    [[nodiscard]] BlocScope& blocs() const noexcept { return *blocs_; }
+    [[nodiscard]] AssetImageStore& images() const noexcept { return *images_; }
+    [[nodiscard]] QQuickItem* rootItem() const noexcept { return rootItem_; }
+
+    // The mounted application of this process (null before mount and after destruction).
+    [[nodiscard]] static MarlowenApp* current();
+
+    static constexpr auto kRootComponentUrl = "qrc:/qt/qml/Marlowen/MarlowenApp.qml";
+
+private:
+    QQmlEngine& engine_;
+    QQuickWindow& window_;
+    AppRouter* router_{nullptr};
+    std::unique_ptr<BlocScope> blocs_;
+    std::shared_ptr<AssetImageStore> images_;
+    QPointer<QQuickItem> rootItem_;
+};
+
+} // namespace marlowen

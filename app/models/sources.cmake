@@ -1,0 +1,1 @@
+# Records of the sales back-end and their decoders.

@@ -1,0 +1,1 @@
+target_sources(app PRIVATE routers/router.cpp routers/router.h)

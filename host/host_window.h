@@ -1,0 +1,49 @@
+#pragma once
+
+#include "engine_settings.h"
+#include "marlowen/engine_entry.h"
+
+#include <QLibrary>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+
+#include <memory>
+
+class QQmlEngine;
+class QQuickWindow;
+
+namespace marlowen::host {
+
+// The kiosk's top-level window with the engine that draws into it and the application
+// library the engine runs. Hidden from creation until the application's first frame.
+class HostWindow {
+public:
+    explicit HostWindow(EngineStartSettings settings);
+    ~HostWindow();
+    HostWindow(const HostWindow&) = delete;
+    HostWindow& operator=(const HostWindow&) = delete;
+
+    // Creates the window at origin and size in logical units (Qt scales them by the
+    // monitor's DPI/96), the engine and the application. On failure the reason is in
+    // errorString() and nothing is left half-built.
+    [[nodiscard]] bool create(const QString& title, QPoint origin, QSize size);
+
+    [[nodiscard]] const QString& errorString() const noexcept { return error_; }
+    [[nodiscard]] QQuickWindow* window() const noexcept { return window_.get(); }
+    [[nodiscard]] QQmlEngine* engine() const noexcept { return engine_.get(); }
+
+private:
+    bool loadApplication();
+    void runEntryPoint();
+    void destroy();
+
+    EngineStartSettings settings_;
+    QLibrary appLibrary_;
+    MarlowenEntryFunction entry_{nullptr};
+    std::unique_ptr<QQmlEngine> engine_;
+    std::unique_ptr<QQuickWindow> window_;
+    QString error_;
+};
+
+} // namespace marlowen::host

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Decisions of the platform layer that do not need the operating system, kept here so they are
+// tested on every platform and the Windows code only feeds them system values.
+namespace marlowen::platform {
+
+// Strict UTF-16 to UTF-8. A lone or reversed surrogate makes the whole text invalid: the result is
+// then empty rather than a guess with replacement characters.
+[[nodiscard]] std::string utf16ToUtf8(std::u16string_view text);
+
+// Drops the program path (first entry) and converts the rest; an invalid entry becomes an empty
+// string so the positions of the others are kept.
+[[nodiscard]] std::vector<std::string> argumentsFromUtf16(const std::vector<std::u16string>& argvWithProgram);
+
+// The DPI at which one logical unit is one pixel.
+inline constexpr unsigned kBaseDpi{96};
+
+// logical * dpi / 96, truncated toward zero (clamped to the int range).
+[[nodiscard]] int scaleForDpi(int logical, unsigned dpi);
+
+struct WindowGeometry {
+    int x{0};
+    int y{0};
+    int width{0};
+    int height{0};
+
+    friend bool operator==(const WindowGeometry&, const WindowGeometry&) = default;
+};
+
+// Where the main window opens, in logical units.
+inline constexpr WindowGeometry kMainWindowGeometry{10, 10, 1280, 720};
+
+// Origin and size scaled together, each with scaleForDpi.
+[[nodiscard]] WindowGeometry scaleForDpi(const WindowGeometry& logical, unsigned dpi);
+
+// The registry's AppsUseLightTheme: 0 asks for a dark title bar, any other value for a light one;
+// without a value the title bar is left as the system draws it (nullopt).
+[[nodiscard]] std::optional<bool> darkTitleBarFromAppsUseLightTheme(std::optional<std::uint32_t> value);
+
+} // namespace marlowen::platform

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Operating-system integration of the host program. Windows does the real work; elsewhere these are
+// stand-ins so the host's start-up code reads the same on every platform.
+namespace marlowen::platform {
+
+// Attaches to the parent console or, under a debugger, creates one. Returns true when a new console
+// was created (the caller then resynchronises its own output streams).
+bool attachConsole();
+
+// COM single-threaded apartment for the lifetime of the object (no-op elsewhere).
+class ComApartment {
+public:
+    ComApartment();
+    ~ComApartment();
+    ComApartment(const ComApartment&) = delete;
+    ComApartment& operator=(const ComApartment&) = delete;
+
+private:
+    [[maybe_unused]] bool initialized_{false}; // read only by the Windows implementation
+};
+
+// The program's arguments without the program path, as UTF-8 (Windows: from the UTF-16 command
+// line; elsewhere argv[1..]).
+[[nodiscard]] std::vector<std::string> commandLineArguments(int argc, char** argv);
+
+// Dark or light title bar from the user's theme setting; no-op elsewhere.
+void applyTitleBarTheme(std::uintptr_t nativeWindow);
+
+// Non-client DPI scaling for the window (Windows 10 1607 and earlier need it); no-op elsewhere.
+void enableNonClientDpiScaling(std::uintptr_t nativeWindow);
+
+} // namespace marlowen::platform

@@ -1,0 +1,107 @@
+// The host program as the sales office starts it: the real marlowen binary, run as a process.
+
+#include "engine_settings.h"
+#include "host_window.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace marlowen {
+namespace {
+
+const QString kProgram = QStringLiteral(MARLOWEN_PROGRAM_DIR "/marlowen");
+
+struct ProgramRun {
+    int exitCode{-1};
+    QProcess::ExitStatus status{QProcess::CrashExit};
+    QString standardError;
+};
+
+ProgramRun runProgram(const QString& program, const QProcessEnvironment& environment)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, {QStringLiteral("--some-argument")});
+    EXPECT_TRUE(process.waitForFinished(60000)) << "the program did not end";
+    return ProgramRun{process.exitCode(), process.exitStatus(), QString::fromUtf8(process.readAllStandardError())};
+}
+
+TEST(HostProgramTest, ExitsWithZeroWhenItsWindowIsClosed)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    }
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.insert(QStringLiteral("MARLOWEN_REPORT_FIRST_FRAME"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("MARLOWEN_CLOSE_AFTER_FIRST_FRAME"), QStringLiteral("1"));
+    const ProgramRun run = runProgram(kProgram, environment);
+    EXPECT_EQ(run.status, QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    EXPECT_TRUE(run.standardError.contains(QStringLiteral("marlowen: first frame"))) << run.standardError.toStdString();
+    EXPECT_FALSE(run.standardError.contains(QStringLiteral("Start-up failed"))) << run.standardError.toStdString();
+}
+
+TEST(HostProgramTest, ExitsWithOneAndNamesTheMissingApplicationLibrary)
+{
+    QTemporaryDir folder;
+    const QString copy = folder.filePath(QStringLiteral("marlowen"));
+    ASSERT_TRUE(QFile::copy(kProgram, copy));
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // The copy finds the plug-in libraries of the build, not the application library.
+    environment.insert(QStringLiteral("LD_LIBRARY_PATH"), QStringLiteral(MARLOWEN_PROGRAM_DIR "/lib"));
+    const ProgramRun run = runProgram(copy, environment);
+    EXPECT_EQ(run.status, QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.standardError.contains(QDir{folder.path()}.filePath(QStringLiteral("data/app.so")))) << run.standardError.toStdString();
+}
+
+TEST(HostProgramTest, ExitsWithOneWhenThereIsNoDisplay)
+{
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    const ProgramRun run = runProgram(kProgram, environment);
+    EXPECT_EQ(run.status, QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.standardError.startsWith(QStringLiteral("marlowen: no display"))) << run.standardError.toStdString();
+}
+
+TEST(HostWindowTest, CreatesTheWindowHiddenAtTheLogicalOriginAndSize)
+{
+    host::HostWindow window{host::EngineStartSettings::forProgramFolder(QStringLiteral(MARLOWEN_PROGRAM_DIR), {})};
+    ASSERT_TRUE(window.create(QStringLiteral("marlowen"), QPoint{10, 10}, QSize{1280, 720})) << window.errorString().toStdString();
+    EXPECT_FALSE(window.window()->isVisible());
+    EXPECT_EQ(window.window()->title(), QStringLiteral("marlowen"));
+    // In device pixels the window is the logical rectangle scaled by the screen's DPI/96
+    // (QT_SCALE_FACTOR stands in for a 144-DPI monitor in the DPI variant of this test).
+    const qreal ratio = window.window()->devicePixelRatio();
+    const QRect logical = window.window()->geometry();
+    const QRect device{QPoint{int(logical.x() * ratio), int(logical.y() * ratio)}, QSize{int(logical.width() * ratio), int(logical.height() * ratio)}};
+    const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
+    if (scale == "1.5") {
+        EXPECT_EQ(device, QRect(15, 15, 1920, 1080));
+    } else {
+        EXPECT_EQ(logical, QRect(10, 10, 1280, 720));
+    }
+}
+
+TEST(HostWindowTest, FailsWithAClearReasonWhenTheApplicationLibraryIsMissing)
+{
+    QTemporaryDir folder;
+    host::HostWindow window{host::EngineStartSettings::forProgramFolder(folder.path(), {})};
+    EXPECT_FALSE(window.create(QStringLiteral("marlowen"), QPoint{10, 10}, QSize{1280, 720}));
+    EXPECT_TRUE(window.errorString().contains(QStringLiteral("data/app.so"))) << window.errorString().toStdString();
+    EXPECT_EQ(window.window(), nullptr);
+}
+
+} // namespace
+} // namespace marlowen

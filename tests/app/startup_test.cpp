@@ -1,0 +1,128 @@
+#include "main.h"
+#include "marlowen_app.h"
+#include "plugin_registrant.h"
+#include "routers/router.h"
+#include "support/log_capture.h"
+#include "video_libraries/mpv_library.h"
+#include "window_manager/window_manager_plugin.h"
+
+#include <QFile>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+namespace marlowen {
+namespace {
+
+// A window and engine as the host makes them, with the plug-ins registered.
+struct HostedEngine {
+    std::unique_ptr<QQuickWindow> window{std::make_unique<QQuickWindow>()};
+    std::unique_ptr<QQmlEngine> engine{std::make_unique<QQmlEngine>()};
+
+    HostedEngine()
+    {
+        window->setGeometry(10, 10, 1280, 720);
+        host::registerPlugins(engine.get(), window.get());
+    }
+    ~HostedEngine()
+    {
+        window.reset();
+        engine.reset();
+        plugins::PluginRegistry::instance().clear();
+    }
+    MarlowenApp* start(const QString& assets) { return main(StartupContext{engine.get(), window.get(), assets, {}}); }
+};
+
+// An asset folder with the demo pictures' location and the given .env text (none if nullopt).
+struct AssetFolder {
+    QTemporaryDir dir;
+    explicit AssetFolder(const std::optional<QByteArray>& env)
+    {
+        if (env) {
+            QFile file{dir.filePath(QStringLiteral(".env"))};
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(*env);
+        }
+        // The pictures themselves are the build's generated ones.
+        QFile::link(QStringLiteral(MARLOWEN_ASSET_DIR "/assets"), dir.filePath(QStringLiteral("assets")));
+    }
+    [[nodiscard]] QString path() const { return dir.path(); }
+};
+
+TEST(StartupTest, BuildsTheRootWithTheMasterPlanAsFirstPage)
+{
+    test::LogCapture log;
+    HostedEngine hosted;
+    AssetFolder assets{QByteArray{"BASE_URL=http://127.0.0.1:9\n"}};
+    MarlowenApp* app = hosted.start(assets.path());
+    ASSERT_NE(app, nullptr) << log.lines().join('\n').toStdString();
+    EXPECT_EQ(app->rootItem()->parentItem(), hosted.window->contentItem());
+    auto* stack = app->rootItem()->findChild<QQuickItem*>(QStringLiteral("navigationStack"));
+    ASSERT_NE(stack, nullptr);
+    auto* current = stack->property("currentItem").value<QQuickItem*>();
+    ASSERT_NE(current, nullptr) << log.warnings().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(current->objectName(), QStringLiteral("MainScreen"));
+    EXPECT_EQ(app->router()->stack(), QStringList{QStringLiteral("MainRoute")});
+    EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join('\n').toStdString();
+}
+
+TEST(StartupTest, AsksForFullScreenWithoutWaiting)
+{
+    HostedEngine hosted;
+    AssetFolder assets{QByteArray{"BASE_URL=http://127.0.0.1:9\n"}};
+    auto* manager = plugins::PluginRegistry::instance().service<plugins::WindowManager>(QString::fromLatin1(plugins::kWindowManagerPluginName));
+    ASSERT_NE(manager, nullptr);
+    ASSERT_NE(hosted.start(assets.path()), nullptr);
+    EXPECT_FALSE(manager->isFullScreen()); // requested, not yet applied
+    QTRY_VERIFY(manager->isFullScreen());
+}
+
+TEST(StartupTest, StopsWithALogLineAndNoScreenWhenTheEnvironmentFileIsMissingOrEmpty)
+{
+    struct Case {
+        const char* name;
+        std::optional<QByteArray> env;
+        const char* expected;
+    };
+    for (const Case& c : {Case{"missing", std::nullopt, "not found"}, Case{"empty", QByteArray{}, "empty"}}) {
+        test::LogCapture log;
+        HostedEngine hosted;
+        AssetFolder assets{c.env};
+        EXPECT_EQ(hosted.start(assets.path()), nullptr) << c.name;
+        ASSERT_EQ(log.lines().size(), 1) << c.name;
+        const QString line = log.lines().front();
+        EXPECT_TRUE(line.startsWith(QStringLiteral("Start-up failed: "))) << line.toStdString();
+        EXPECT_TRUE(line.contains(QLatin1String(c.expected))) << line.toStdString();
+        EXPECT_TRUE(line.contains(assets.path())) << line.toStdString();
+        EXPECT_TRUE(hosted.window->contentItem()->childItems().isEmpty()) << c.name;
+    }
+}
+
+TEST(StartupTest, StopsAtTheVideoEngineWhenLibmpvIsMissing)
+{
+    if (plugins::MpvLibrary::functions() != nullptr) {
+        GTEST_SKIP() << "libmpv was already loaded by an earlier test in this process";
+    }
+    qputenv("MARLOWEN_MPV_LIBRARY", "/nonexistent/libmpv.so.2");
+    test::LogCapture log;
+    HostedEngine hosted;
+    AssetFolder assets{QByteArray{"BASE_URL=http://127.0.0.1:9\n"}};
+    EXPECT_EQ(hosted.start(assets.path()), nullptr);
+    qunsetenv("MARLOWEN_MPV_LIBRARY");
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_TRUE(log.lines().front().startsWith(QStringLiteral("Start-up failed: "))) << log.lines().front().toStdString();
+    // Later steps never ran: no full-screen request reached the window.
+    QCoreApplication::processEvents();
+    auto* manager = plugins::PluginRegistry::instance().service<plugins::WindowManager>(QString::fromLatin1(plugins::kWindowManagerPluginName));
+    EXPECT_FALSE(manager->isFullScreen());
+}
+
+} // namespace
+} // namespace marlowen

@@ -33,6 +33,13 @@ struct Cam16 {
 // requested one: the exact chroma when it is in gamut, otherwise the highest
 // chroma available at that hue and tone. Hue is taken modulo 360; tone is
 // clamped to 0..100. Chroma <= 0 or tone at either end gives a grey.
+// Every sRGB colour comes back unchanged from its own HCT coordinates.
+//
+// Above tone ~98.8 sRGB no longer reaches CAM16 chroma 0 (its white has
+// chroma 2.87), so a low-chroma request at a hue away from white's gets the
+// most chromatic colour of that hue and tone, like the reference solver of
+// Material Color Utilities. Palette tones 99 and up are affected; the scheme
+// uses none between 98 and 100.
 [[nodiscard]] QRgb solveHct(double hue, double chroma, double tone);
 
 // An sRGB colour with its HCT coordinates. The stored hue, chroma and tone are

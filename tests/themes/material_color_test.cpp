@@ -348,6 +348,57 @@ TEST(TonalSpotSchemeTest, DarkSchemeOfBlueMatchesReference)
                 });
 }
 
+// The Material 3 role mapping (2023 revision, standard contrast), checked on
+// the app's own seed by measuring each role's L*. Several of these roles have
+// no published colour to compare with.
+TEST(TonalSpotSchemeTest, RolesSitAtTheirMappedTones)
+{
+    struct Case {
+        const char* role{};
+        QColor ColorScheme::*field{};
+        double light{};
+        double dark{};
+    };
+    const Case cases[]{
+        {"primary", &ColorScheme::primary, 40, 80},
+        {"onPrimary", &ColorScheme::onPrimary, 100, 20},
+        {"primaryContainer", &ColorScheme::primaryContainer, 90, 30},
+        {"onPrimaryContainer", &ColorScheme::onPrimaryContainer, 10, 90},
+        {"secondary", &ColorScheme::secondary, 40, 80},
+        {"onSecondary", &ColorScheme::onSecondary, 100, 20},
+        {"secondaryContainer", &ColorScheme::secondaryContainer, 90, 30},
+        {"onSecondaryContainer", &ColorScheme::onSecondaryContainer, 10, 90},
+        {"tertiary", &ColorScheme::tertiary, 40, 80},
+        {"onTertiary", &ColorScheme::onTertiary, 100, 20},
+        {"tertiaryContainer", &ColorScheme::tertiaryContainer, 90, 30},
+        {"onTertiaryContainer", &ColorScheme::onTertiaryContainer, 10, 90},
+        {"error", &ColorScheme::error, 40, 80},
+        {"onError", &ColorScheme::onError, 100, 20},
+        {"errorContainer", &ColorScheme::errorContainer, 90, 30},
+        {"onErrorContainer", &ColorScheme::onErrorContainer, 10, 90},
+        {"background", &ColorScheme::background, 98, 6},
+        {"onBackground", &ColorScheme::onBackground, 10, 90},
+        {"surface", &ColorScheme::surface, 98, 6},
+        {"onSurface", &ColorScheme::onSurface, 10, 90},
+        {"surfaceVariant", &ColorScheme::surfaceVariant, 90, 30},
+        {"onSurfaceVariant", &ColorScheme::onSurfaceVariant, 30, 80},
+        {"outline", &ColorScheme::outline, 50, 60},
+        {"outlineVariant", &ColorScheme::outlineVariant, 80, 30},
+        {"shadow", &ColorScheme::shadow, 0, 0},
+        {"scrim", &ColorScheme::scrim, 0, 0},
+        {"inverseSurface", &ColorScheme::inverseSurface, 20, 90},
+        {"onInverseSurface", &ColorScheme::onInverseSurface, 95, 20},
+        {"inversePrimary", &ColorScheme::inversePrimary, 80, 40},
+        {"surfaceTint", &ColorScheme::surfaceTint, 40, 80},
+    };
+    const ColorScheme light = tonalSpotScheme(0xFFF6F8FC);
+    const ColorScheme dark = tonalSpotScheme(0xFFF6F8FC, true);
+    for (const Case& c : cases) {
+        EXPECT_NEAR(lstarFromRgb((light.*c.field).rgb()), c.light, 0.5) << c.role << " light";
+        EXPECT_NEAR(lstarFromRgb((dark.*c.field).rgb()), c.dark, 0.5) << c.role << " dark";
+    }
+}
+
 // Every content/container pair must stay readable (WCAG AA, 4.5:1) and
 // outlines visible against the surface (3:1), whatever the seed; a role taken
 // from the wrong tone breaks one of these.

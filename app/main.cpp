@@ -5,6 +5,8 @@
 #include "core/my_http_overrides.h"
 #include "marlowen/engine_entry.h"
 #include "marlowen_app.h"
+#include "services/com_port_commands.h"
+#include "services/server_api.h"
 #include "video_libraries/mpv_library.h"
 #include "window_manager/window_manager_plugin.h"
 
@@ -56,8 +58,19 @@ MarlowenApp* main(const StartupContext& context)
         plugins::WindowManager& manager = windowManager();
         manager.setFullScreen(true);
         const DotEnv environment = DotEnv::load(QDir{context.assetsPath}.filePath(QStringLiteral(".env")));
+        // Step 7: the single API client; a BASE_URL without scheme and host ends start-up here.
+        ServerApi& serverApi = ServerApi::instance(&environment);
 
-        auto* app = new MarlowenApp(*context.engine, *context.window, context.assetsPath, BlocDependencies{});
+        // The single serial link; its port opens when WritePortCommandCubit is first looked up.
+        const QString serialPort = environment.value(u"SERIAL_PORT").value_or(QString{});
+        auto* comPortCommands = new ComPortCommands(serialPort.isEmpty() ? QString::fromLatin1(ComPortCommands::kDefaultPortName) : serialPort);
+        BlocDependencies dependencies{};
+        dependencies.comPortCommands = comPortCommands;
+        dependencies.serverApi = &serverApi;
+
+        auto* app = new MarlowenApp(*context.engine, *context.window, context.assetsPath, dependencies);
+        // Owned by the root so that it outlives the holder that uses it.
+        comPortCommands->setParent(app);
         QString error;
         if (!app->mount(&error)) {
             delete app;

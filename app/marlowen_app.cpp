@@ -2,15 +2,21 @@
 
 #include "core/bloc_scope.h"
 #include "core/blocs.h"
+#include "routers/navigation.h"
 #include "routers/router.h"
 #include "services/asset_images.h"
 #include "services/custom_image_cache.h"
+#include "widgets/tinted_image/tinted_image_provider.h"
 
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTimer>
+
+#include <memory>
+#include <utility>
 
 namespace marlowen {
 
@@ -36,6 +42,7 @@ MarlowenApp::~MarlowenApp()
     if (currentApp == this) {
         currentApp = nullptr;
         Blocs::setRootScope(nullptr);
+        Navigation::setRouter(nullptr);
     }
     blocs_.reset();
 }
@@ -49,7 +56,9 @@ bool MarlowenApp::mount(QString* error)
 {
     currentApp = this;
     Blocs::setRootScope(blocs_.get());
+    Navigation::setRouter(router_);
     engine_.addImageProvider(QString::fromLatin1(AssetImageProvider::kProviderId), new AssetImageProvider(images_));
+    engine_.addImageProvider(QString::fromLatin1(TintedImageProvider::kProviderId), new TintedImageProvider(images_));
 
     QQmlComponent component{&engine_, QUrl{QString::fromLatin1(kRootComponentUrl)}};
     QObject* object = component.isReady() ? component.createWithInitialProperties({{QStringLiteral("app"), QVariant::fromValue(this)}}) : nullptr;
@@ -68,8 +77,20 @@ bool MarlowenApp::mount(QString* error)
     item->setParent(this);
     item->setParentItem(window_.contentItem());
 
-    // Started after the root is built so the first frame is not held up; none is awaited.
-    CustomImageCache{}.cachingImages(*images_);
+    // Started once the first frame is on screen, so that decoding 50 pictures does not hold
+    // it up; none is awaited. (A screen that needs a picture earlier decodes it on demand.)
+    auto started = std::make_shared<bool>(false);
+    connect(&window_, &QQuickWindow::frameSwapped, this, [this, started] {
+        if (!std::exchange(*started, true)) {
+            CustomImageCache{}.cachingImages(*images_);
+        }
+    }, Qt::QueuedConnection);
+    // A window that draws nothing (never shown, or the offscreen platform) still gets them.
+    QTimer::singleShot(2000, this, [this, started] {
+        if (!std::exchange(*started, true)) {
+            CustomImageCache{}.cachingImages(*images_);
+        }
+    });
     return true;
 }
 

@@ -50,6 +50,8 @@ bool HostWindow::create(const QString& title, QPoint origin, QSize size)
     }
     platform::enableNonClientDpiScaling(static_cast<std::uintptr_t>(window_->winId()));
     platform::applyTitleBarTheme(static_cast<std::uintptr_t>(window_->winId()));
+    themeFilter_ = std::make_unique<ThemeChangeFilter>(window_.get());
+    QCoreApplication::instance()->installNativeEventFilter(themeFilter_.get());
 
     engine_ = std::make_unique<QQmlEngine>();
     if (engine_->thread() == nullptr) {
@@ -134,8 +136,20 @@ void HostWindow::runEntryPoint()
     entry_(&context);
 }
 
+bool ThemeChangeFilter::nativeEventFilter(const QByteArray& /*eventType*/, void* message, qintptr* /*result*/)
+{
+    if (!window_.isNull() && platform::isColorizationChangeMessage(message)) {
+        platform::applyTitleBarTheme(static_cast<std::uintptr_t>(window_->winId()));
+    }
+    return false; // Qt still handles the message
+}
+
 void HostWindow::destroy()
 {
+    if (themeFilter_) {
+        QCoreApplication::instance()->removeNativeEventFilter(themeFilter_.get());
+        themeFilter_.reset();
+    }
     // The window's items belong to the engine's components: the window goes first.
     window_.reset();
     engine_.reset();

@@ -3,7 +3,10 @@
 #include "engine_settings.h"
 #include "marlowen/engine_entry.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QLibrary>
+#include <QPointer>
+#include <QWindow>
 #include <QPoint>
 #include <QSize>
 #include <QString>
@@ -17,6 +20,16 @@ namespace marlowen::host {
 
 // The kiosk's top-level window with the engine that draws into it and the application
 // library the engine runs. Hidden from creation until the application's first frame.
+// Applies the title-bar theme again when the user switches between light and dark.
+class ThemeChangeFilter : public QAbstractNativeEventFilter {
+public:
+    explicit ThemeChangeFilter(QWindow* window) : window_{window} {}
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+private:
+    QPointer<QWindow> window_;
+};
+
 class HostWindow {
 public:
     explicit HostWindow(EngineStartSettings settings);
@@ -43,6 +56,7 @@ private:
     MarlowenEntryFunction entry_{nullptr};
     std::unique_ptr<QQmlEngine> engine_;
     std::unique_ptr<QQuickWindow> window_;
+    std::unique_ptr<ThemeChangeFilter> themeFilter_;
     QString error_;
 };
 

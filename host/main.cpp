@@ -5,6 +5,7 @@
 #include "engine_settings.h"
 #include "host_window.h"
 #include "platform/platform.h"
+#include "video_libraries/mpv_library.h"
 
 #include <QGuiApplication>
 #include <QQuickWindow>
@@ -25,6 +26,8 @@ void printError(const QString& text)
 int main(int argc, char** argv)
 {
     using namespace marlowen;
+    // libmpv pulls in a few hundred milliseconds of libraries: map them while Qt starts.
+    plugins::MpvLibrary::prefetch();
 
     platform::attachConsole();
     const platform::ComApartment comApartment;

@@ -4,8 +4,15 @@
 
 namespace marlowen {
 
+class ComPortCommands;
+class ServerApi;
+
 // What the application-wide holders are created with.
 struct BlocDependencies {
+    // The serial link to the model's lights; owned by the start-up sequence, lives for the run.
+    ComPortCommands* comPortCommands{nullptr};
+    // The single client of the sales back-end; lives for the run.
+    ServerApi* serverApi{nullptr};
 };
 
 // The application-wide state holders, registered in their fixed order. Each is created on

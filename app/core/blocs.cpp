@@ -1,6 +1,13 @@
 #include "core/blocs.h"
 
+#include "pages/main_page/bloc/color_light_cubit.h"
+#include "pages/main_page/bloc/load_house_bloc.h"
+#include "pages/main_page/bloc/show_info_card_bloc.h"
+#include "pages/section_page/bloc/load_section_bloc.h"
+#include "pages/section_page/bloc/show_section_info_card_bloc.h"
+#include "pages/main_page/bloc/show_menu_cubit.h"
 #include "pages/wrap_page/bloc/service_message_cubit.h"
+#include "services/write_port_command_cubit.h"
 
 #include <QQmlEngine>
 
@@ -42,6 +49,41 @@ Holder* Blocs::holder() const
 ServiceMessageCubit* Blocs::serviceMessageCubit() const
 {
     return holder<ServiceMessageCubit>();
+}
+
+WritePortCommandCubit* Blocs::writePortCommandCubit() const
+{
+    return holder<WritePortCommandCubit>();
+}
+
+ShowMenuCubit* Blocs::showMenuCubit() const
+{
+    return holder<ShowMenuCubit>();
+}
+
+ColorLightCubit* Blocs::colorLightCubit() const
+{
+    return holder<ColorLightCubit>();
+}
+
+LoadHouseBloc* Blocs::loadHouseBloc() const
+{
+    return holder<LoadHouseBloc>();
+}
+
+ShowInfoCardBloc* Blocs::showInfoCardBloc() const
+{
+    return holder<ShowInfoCardBloc>();
+}
+
+LoadSectionBloc* Blocs::loadSectionBloc() const
+{
+    return holder<LoadSectionBloc>();
+}
+
+ShowSectionInfoCardBloc* Blocs::showSectionInfoCardBloc() const
+{
+    return holder<ShowSectionInfoCardBloc>();
 }
 
 } // namespace marlowen

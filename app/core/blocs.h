@@ -11,9 +11,23 @@ class QJSEngine;
 namespace marlowen {
 
 class ServiceMessageCubit;
+class WritePortCommandCubit;
+class ShowMenuCubit;
+class ColorLightCubit;
+class LoadHouseBloc;
+class ShowInfoCardBloc;
+class LoadSectionBloc;
+class ShowSectionInfoCardBloc;
 
 }
 Q_MOC_INCLUDE("pages/wrap_page/bloc/service_message_cubit.h")
+Q_MOC_INCLUDE("services/write_port_command_cubit.h")
+Q_MOC_INCLUDE("pages/main_page/bloc/show_menu_cubit.h")
+Q_MOC_INCLUDE("pages/main_page/bloc/color_light_cubit.h")
+Q_MOC_INCLUDE("pages/main_page/bloc/load_house_bloc.h")
+Q_MOC_INCLUDE("pages/main_page/bloc/show_info_card_bloc.h")
+Q_MOC_INCLUDE("pages/section_page/bloc/load_section_bloc.h")
+Q_MOC_INCLUDE("pages/section_page/bloc/show_section_info_card_bloc.h")
 namespace marlowen {
 
 // QML's door to the application-wide state holders: one property per holder, each created
@@ -23,6 +37,13 @@ class Blocs : public QObject {
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(marlowen::ServiceMessageCubit* serviceMessageCubit READ serviceMessageCubit CONSTANT)
+    Q_PROPERTY(marlowen::WritePortCommandCubit* writePortCommandCubit READ writePortCommandCubit CONSTANT)
+    Q_PROPERTY(marlowen::ShowMenuCubit* showMenuCubit READ showMenuCubit CONSTANT)
+    Q_PROPERTY(marlowen::ColorLightCubit* colorLightCubit READ colorLightCubit CONSTANT)
+    Q_PROPERTY(marlowen::LoadHouseBloc* loadHouseBloc READ loadHouseBloc CONSTANT)
+    Q_PROPERTY(marlowen::ShowInfoCardBloc* showInfoCardBloc READ showInfoCardBloc CONSTANT)
+    Q_PROPERTY(marlowen::LoadSectionBloc* loadSectionBloc READ loadSectionBloc CONSTANT)
+    Q_PROPERTY(marlowen::ShowSectionInfoCardBloc* showSectionInfoCardBloc READ showSectionInfoCardBloc CONSTANT)
 public:
     static Blocs* create(QQmlEngine* engine, QJSEngine* scriptEngine);
 
@@ -31,6 +52,13 @@ public:
     [[nodiscard]] static BlocScope* rootScope();
 
     [[nodiscard]] ServiceMessageCubit* serviceMessageCubit() const;
+    [[nodiscard]] WritePortCommandCubit* writePortCommandCubit() const;
+    [[nodiscard]] ShowMenuCubit* showMenuCubit() const;
+    [[nodiscard]] ColorLightCubit* colorLightCubit() const;
+    [[nodiscard]] LoadHouseBloc* loadHouseBloc() const;
+    [[nodiscard]] ShowInfoCardBloc* showInfoCardBloc() const;
+    [[nodiscard]] LoadSectionBloc* loadSectionBloc() const;
+    [[nodiscard]] ShowSectionInfoCardBloc* showSectionInfoCardBloc() const;
 
 private:
     explicit Blocs(QObject* parent = nullptr);

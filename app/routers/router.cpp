@@ -17,7 +17,13 @@ AppRouter::AppRouter(QObject* parent) : QObject{parent}
         const QString routeName = QString::fromLatin1(name);
         routes_.push_back({routeName, routes_.empty() ? QString{} : kebabCase(routeName), pageUrl(page)});
     };
+    // Children of the root route, in table order.
     add("MainRoute", "pages/main_page/MainScreen.qml");
+    add("MenuRoute", "pages/menu_page/MenuScreen.qml");
+    add("SectionRoute", "pages/section_page/SectionScreen.qml");
+    add("AboutProjectRoute", "pages/about_project_page/AboutProjectScreen.qml");
+    add("CarouselRoute", "pages/carousel_page/CarouselScreen.qml");
+    add("VideoPlayerRoute", "pages/video_player_page/VideoPlayerScreen.qml");
     stack_ << initialRoute().name;
 }
 

@@ -6,6 +6,8 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include "routers/route_args.h"
+
 #include <vector>
 
 namespace marlowen {
@@ -44,6 +46,7 @@ public:
     [[nodiscard]] int depth() const { return static_cast<int>(stack_.size()); }
 
     Q_INVOKABLE void push(const QString& routeName, const QVariantMap& arguments = {});
+    void pushSection(const SectionRouteArgs& arguments) { push(QStringLiteral("SectionRoute"), arguments.properties()); }
     Q_INVOKABLE void replaceAll(const QString& routeName, const QVariantMap& arguments = {});
     Q_INVOKABLE void pop();
     Q_INVOKABLE void forcedPop();

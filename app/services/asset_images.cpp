@@ -5,6 +5,9 @@
 #include <QImageReader>
 #include <QLoggingCategory>
 #include <QMutexLocker>
+#include <QThread>
+
+#include <algorithm>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace marlowen {
@@ -30,7 +33,10 @@ QImage decode(const QString& path, const QString& key)
 
 } // namespace
 
-AssetImageStore::AssetImageStore(QString assetsRoot) : assetsRoot_{std::move(assetsRoot)} {}
+AssetImageStore::AssetImageStore(QString assetsRoot) : assetsRoot_{std::move(assetsRoot)}
+{
+    pool_.setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 2, 1, 4));
+}
 
 AssetImageStore::~AssetImageStore()
 {
@@ -47,7 +53,7 @@ QFuture<QImage> AssetImageStore::entry(const QString& key)
     const QMutexLocker lock{&mutex_};
     auto it = entries_.find(key);
     if (it == entries_.end()) {
-        it = entries_.insert(key, QtConcurrent::run(decode, filePath(key), key));
+        it = entries_.insert(key, QtConcurrent::run(&pool_, decode, filePath(key), key));
     }
     return *it;
 }

@@ -6,6 +6,7 @@
 #include <QMutex>
 #include <QQuickImageProvider>
 #include <QString>
+#include <QThreadPool>
 
 #include <memory>
 
@@ -36,6 +37,8 @@ private:
     QFuture<QImage> entry(const QString& key);
 
     QString assetsRoot_;
+    // Its own few threads: decoding must leave cores to the UI and render threads.
+    QThreadPool pool_;
     mutable QMutex mutex_;
     QHash<QString, QFuture<QImage>> entries_;
 };

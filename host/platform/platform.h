@@ -31,6 +31,10 @@ private:
 // Dark or light title bar from the user's theme setting; no-op elsewhere.
 void applyTitleBarTheme(std::uintptr_t nativeWindow);
 
+// True when a native event message tells that the desktop's colourisation changed (the user
+// switched between light and dark): the host then applies the title-bar theme again.
+[[nodiscard]] bool isColorizationChangeMessage(const void* nativeMessage);
+
 // Non-client DPI scaling for the window (Windows 10 1607 and earlier need it); no-op elsewhere.
 void enableNonClientDpiScaling(std::uintptr_t nativeWindow);
 

@@ -17,7 +17,29 @@ QScreen* screenOf(const QWindow* window)
 }
 } // namespace
 
-ScreenInfo::ScreenInfo(QWindow* window, QObject* parent) : QObject{parent}, window_{window} {}
+ScreenInfo::ScreenInfo(QWindow* window, QObject* parent) : QObject{parent}, window_{window}
+{
+    if (window != nullptr) {
+        connect(window, &QWindow::screenChanged, this, [this](QScreen* screen) {
+            followScreen(screen);
+            Q_EMIT screenChanged();
+        });
+    }
+    followScreen(screenOf(window));
+}
+
+void ScreenInfo::followScreen(QScreen* screen)
+{
+    disconnect(geometryConnection_);
+    disconnect(ratioConnection_);
+    disconnect(rateConnection_);
+    if (screen == nullptr) {
+        return;
+    }
+    geometryConnection_ = connect(screen, &QScreen::geometryChanged, this, &ScreenInfo::screenChanged);
+    ratioConnection_ = connect(screen, &QScreen::physicalDotsPerInchChanged, this, &ScreenInfo::screenChanged);
+    rateConnection_ = connect(screen, &QScreen::refreshRateChanged, this, &ScreenInfo::screenChanged);
+}
 
 QRect ScreenInfo::geometry() const
 {
@@ -29,6 +51,12 @@ qreal ScreenInfo::devicePixelRatio() const
 {
     const QScreen* screen = screenOf(window_);
     return screen != nullptr ? screen->devicePixelRatio() : 1.0;
+}
+
+qreal ScreenInfo::refreshRate() const
+{
+    const QScreen* screen = screenOf(window_);
+    return screen != nullptr ? screen->refreshRate() : 0.0;
 }
 
 void registerScreenInfoPlugin(PluginRegistrar& registrar)

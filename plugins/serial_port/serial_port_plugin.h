@@ -9,8 +9,8 @@ namespace marlowen::plugins {
 
 inline constexpr auto kSerialPortPluginName = "serial_port";
 
-// Serial-port access for the model's light controller. The plug-in supplies libserialport;
-// the application's serial link includes <libserialport.h> through this library's target.
+// Serial-port access for the model's light controller. The plug-in supplies libserialport
+// and wraps it (serial_port/serial_port.h); nothing else includes <libserialport.h>.
 class SerialPortPlugin : public QObject {
     Q_OBJECT
 public:

@@ -5,6 +5,8 @@
 #include <QMutexLocker>
 
 #include <cstdio>
+#include <future>
+#include <mutex>
 #include <optional>
 
 namespace marlowen::plugins {
@@ -61,6 +63,7 @@ void loadInto(LoadedMpv& mpv)
     resolve(mpv.library, "mpv_set_property_async", f.set_property_async);
     resolve(mpv.library, "mpv_command_async", f.command_async);
     resolve(mpv.library, "mpv_observe_property", f.observe_property);
+    resolve(mpv.library, "mpv_request_log_messages", f.request_log_messages);
     resolve(mpv.library, "mpv_wait_event", f.wait_event);
     resolve(mpv.library, "mpv_set_wakeup_callback", f.set_wakeup_callback);
     resolve(mpv.library, "mpv_render_context_create", f.render_context_create);
@@ -101,8 +104,27 @@ QString MpvLibrary::missingBanner(const QString& reason)
         .arg(libraryName(), reason);
 }
 
+namespace {
+std::once_flag prefetchOnce;
+std::future<void> prefetched;
+} // namespace
+
+void MpvLibrary::prefetch()
+{
+    std::call_once(prefetchOnce, [] {
+        prefetched = std::async(std::launch::async, [] {
+            // A warm-up only: success or failure is decided by ensureLoaded().
+            QLibrary library{libraryName()};
+            (void)library.load(); // stays mapped: QLibrary never unloads on destruction
+        });
+    });
+}
+
 const MpvFunctions& MpvLibrary::ensureLoaded()
 {
+    if (prefetched.valid()) {
+        prefetched.wait();
+    }
     QMutexLocker lock(&loadMutex());
     if (loaded() != nullptr) {
         return loaded()->functions;

@@ -26,6 +26,7 @@ struct MpvFunctions {
     decltype(&::mpv_set_property_async) set_property_async{nullptr};
     decltype(&::mpv_command_async) command_async{nullptr};
     decltype(&::mpv_observe_property) observe_property{nullptr};
+    decltype(&::mpv_request_log_messages) request_log_messages{nullptr};
     decltype(&::mpv_wait_event) wait_event{nullptr};
     decltype(&::mpv_set_wakeup_callback) set_wakeup_callback{nullptr};
     decltype(&::mpv_render_context_create) render_context_create{nullptr};
@@ -42,6 +43,11 @@ public:
     // Idempotent. Throws MpvLibraryError (after printing the missing-dependency banner)
     // when the library cannot be loaded, lacks a function or has another major API version.
     static const MpvFunctions& ensureLoaded();
+
+    // Starts mapping libmpv and its many dependencies on a background thread, so that
+    // ensureLoaded() later finds them in memory. Call it early (the host does, before Qt
+    // starts); calling it again does nothing.
+    static void prefetch();
 
     // Null until ensureLoaded() succeeded.
     [[nodiscard]] static const MpvFunctions* functions();

@@ -12,6 +12,7 @@ inline constexpr auto kVolumeControlPluginName = "volume_control";
 // system mixer: the sales office sets the speakers, the player only scales its own output.
 class VolumeControl : public QObject {
     Q_OBJECT
+    Q_PROPERTY(int volume READ volume WRITE setVolume NOTIFY volumeChanged)
 public:
     using QObject::QObject;
 

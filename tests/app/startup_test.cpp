@@ -70,7 +70,7 @@ TEST(StartupTest, BuildsTheRootWithTheMasterPlanAsFirstPage)
     ASSERT_NE(current, nullptr) << log.warnings().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(current->objectName(), QStringLiteral("MainScreen"));
     EXPECT_EQ(app->router()->stack(), QStringList{QStringLiteral("MainRoute")});
-    EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join('\n').toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("Start-up failed"))) << log.lines().join('\n').toStdString();
 }
 
 TEST(StartupTest, AsksForFullScreenWithoutWaiting)

@@ -53,7 +53,16 @@ TEST(BlocListTest, RegistersTheApplicationHoldersInOrder)
 {
     BlocScope scope;
     BlocList{}.initBloc(scope);
-    EXPECT_EQ(scope.registeredNames(), (QStringList{QStringLiteral("ServiceMessageCubit")}));
+    EXPECT_EQ(scope.registeredNames(), (QStringList{
+                                           QStringLiteral("ServiceMessageCubit"),
+                                           QStringLiteral("LoadHouseBloc"),
+                                           QStringLiteral("WritePortCommandCubit"),
+                                           QStringLiteral("ShowInfoCardBloc"),
+                                           QStringLiteral("LoadSectionBloc"),
+                                           QStringLiteral("ShowSectionInfoCardBloc"),
+                                           QStringLiteral("ShowMenuCubit"),
+                                           QStringLiteral("ColorLightCubit"),
+                                       }));
 }
 
 } // namespace

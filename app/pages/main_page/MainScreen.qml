@@ -1,10 +1,13 @@
 import QtQuick
 import Marlowen
 
-// The master plan: the quarter's plan picture over the whole screen.
+// The master plan: the quarter's picture, the app bar, the lighting menu and one overlay and
+// one info marker per house. Building the screen loads the houses.
 Item {
     id: screen
     objectName: "MainScreen"
+
+    readonly property LoadHouseBloc loader: Blocs.loadHouseBloc
 
     Image {
         id: plan
@@ -14,4 +17,40 @@ Item {
         fillMode: Image.PreserveAspectCrop
         asynchronous: true
     }
+
+    AppBarWidget {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        backdrop: plan
+    }
+
+    AnimatedMenu {
+        anchors.right: parent.right
+        anchors.rightMargin: 30
+        y: 305
+        backdrop: plan
+    }
+
+    // Overlays first, in list order, then the markers: every marker lies above every overlay.
+    Item {
+        id: houseLayer
+        objectName: "houseLayer"
+        anchors.fill: parent
+
+        Repeater {
+            model: screen.loader ? screen.loader.houses : []
+            delegate: LightOverlayItem {}
+        }
+        Repeater {
+            model: screen.loader ? screen.loader.houses : []
+            delegate: ItemInfo {}
+        }
+    }
+
+    Connections {
+        target: screen.loader
+        function onHousesLoaded() { ScreenActions.housesLoaded() }
+    }
+
+    Component.onCompleted: if (loader) loader.queryLoadHouse()
 }

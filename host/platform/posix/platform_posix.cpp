@@ -27,6 +27,11 @@ std::vector<std::string> commandLineArguments(int argc, char** argv)
 
 void applyTitleBarTheme(std::uintptr_t /*nativeWindow*/) {}
 
+bool isColorizationChangeMessage(const void* /*nativeMessage*/)
+{
+    return false;
+}
+
 void enableNonClientDpiScaling(std::uintptr_t /*nativeWindow*/) {}
 
 } // namespace marlowen::platform

@@ -135,6 +135,12 @@ void applyTitleBarTheme(std::uintptr_t nativeWindow)
     DwmSetWindowAttribute(toHwnd(nativeWindow), kDwmUseImmersiveDarkMode, &useDarkMode, sizeof(useDarkMode));
 }
 
+bool isColorizationChangeMessage(const void* nativeMessage)
+{
+    const auto* message = static_cast<const MSG*>(nativeMessage);
+    return message != nullptr && message->message == WM_DWMCOLORIZATIONCOLORCHANGED;
+}
+
 void enableNonClientDpiScaling(std::uintptr_t nativeWindow)
 {
     // Looked up at run time: the function only exists from Windows 10 1607 on.

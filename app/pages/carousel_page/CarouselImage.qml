@@ -1,0 +1,68 @@
+import QtQuick
+import Marlowen
+
+// One full-width page per picture, scaled to cover the page. Dragging settles on whole pages;
+// the controller's requests animate to a neighbour at constant speed. No wrap-around.
+ListView {
+    id: view
+
+    // Asset keys, in display order.
+    property var images: []
+    property CarouselController controller
+    // The page shown, as the nearest whole page to the scroll position.
+    readonly property int shownPage: width > 0 && count > 0
+                                     ? Math.max(0, Math.min(count - 1, Math.round((contentX - originX) / width)))
+                                     : 0
+
+    signal pageShown(int index)
+
+    orientation: ListView.Horizontal
+    snapMode: ListView.SnapOneItem
+    boundsBehavior: Flickable.StopAtBounds
+    highlightRangeMode: ListView.NoHighlightRange
+    clip: true
+    // The neighbours are decoded before they slide in.
+    cacheBuffer: width
+    model: images
+
+    delegate: Image {
+        required property string modelData
+        width: view.width
+        height: view.height
+        source: "image://assets/" + modelData
+        fillMode: Image.PreserveAspectCrop
+        clip: true
+        asynchronous: true
+    }
+
+    onShownPageChanged: pageShown(shownPage)
+    onMovementStarted: pageAnimation.stop()
+
+    Binding {
+        target: view.controller
+        property: "currentPage"
+        value: view.shownPage
+    }
+    Binding {
+        target: view.controller
+        property: "pageCount"
+        value: view.count
+    }
+
+    NumberAnimation {
+        id: pageAnimation
+        target: view
+        property: "contentX"
+        duration: view.controller ? view.controller.pageAnimationMs : 300
+        easing.type: Easing.Linear
+    }
+
+    Connections {
+        target: view.controller
+        function onPageRequested(page) {
+            pageAnimation.stop();
+            pageAnimation.to = view.originX + page * view.width;
+            pageAnimation.start();
+        }
+    }
+}

@@ -1,0 +1,68 @@
+import QtQuick
+import Marlowen
+
+// A house's info marker: the pill button and, below it, the house's card when it is open.
+// Where the screen ends before the card does, the card opens above the pill instead.
+Item {
+    id: info
+
+    required property HouseRecord modelData
+    readonly property HouseRecord house: modelData
+    readonly property ShowInfoCardBloc cards: Blocs.showInfoCardBloc
+    readonly property bool cardShown: cards !== null && cards.shownId === house.recordId
+
+    objectName: "houseInfo_" + house.recordId
+    x: house.markerLeft
+    y: house.markerTop
+    width: Math.max(infoButton.width, houseCard.visible ? houseCard.width : 0)
+    height: infoButton.height
+    readonly property real screenHeight: parent ? parent.height : 1080
+    readonly property bool cardFitsBelow: y + infoButton.height + 10 + houseCard.height <= screenHeight
+
+    // The pill: "д.<title>" and the apartment count.
+    Rectangle {
+        id: infoButton
+        objectName: "infoButton_" + info.house.recordId
+        height: 39
+        width: buttonRow.implicitWidth + 32
+        radius: height / 2
+        color: info.cardShown ? ColorsApp.accentButtonColor : "white"
+
+        Row {
+            id: buttonRow
+            anchors.centerIn: parent
+            spacing: 5
+            ThemedText {
+                anchors.verticalCenter: parent.verticalCenter
+                textStyle: TextTheme.labelLarge
+                color: info.cardShown ? "white" : TextTheme.labelLarge.color
+                text: "д." + info.house.title
+            }
+            Rectangle {
+                anchors.verticalCenter: parent.verticalCenter
+                height: 24
+                width: countText.implicitWidth + 16
+                radius: height / 2
+                color: info.cardShown ? "white" : ColorsApp.accentButtonColor
+                ThemedText {
+                    id: countText
+                    anchors.centerIn: parent
+                    textStyle: TextTheme.labelLarge
+                    color: info.cardShown ? TextTheme.labelLarge.color : "white"
+                    text: info.house.flatCount
+                }
+            }
+        }
+        MouseArea {
+            anchors.fill: parent
+            onClicked: info.cards.showInfo(info.cardShown, info.house.recordId)
+        }
+    }
+
+    ShowInfoCard {
+        id: houseCard
+        house: info.house
+        visible: info.cardShown
+        y: info.cardFitsBelow ? infoButton.height + 10 : -(height + 10)
+    }
+}

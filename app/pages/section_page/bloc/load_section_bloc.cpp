@@ -1,0 +1,39 @@
+#include "pages/section_page/bloc/load_section_bloc.h"
+
+#include "pages/section_page/section_record.h"
+#include "services/server_api.h"
+
+namespace marlowen {
+
+LoadSectionBloc::LoadSectionBloc(ServerApi& api, QObject* parent)
+    : Bloc{QStringLiteral("LoadSectionBloc"), LoadSectionInitial{}, parent}, api_{api}
+{
+}
+
+LoadSectionBloc::~LoadSectionBloc()
+{
+    qDeleteAll(records_);
+}
+
+QCoro::Task<> LoadSectionBloc::handle(LoadSectionEvent event)
+{
+    const auto& query = std::get<QueryLoadSectionEvent>(event);
+    publish(LoadSectionInitial{});
+    // A failure passes on: the holder reports it and stays in LoadSectionInitial.
+    // Awaited into a plain variable first: GCC 12 mishandles co_await inside a braced initialiser.
+    std::vector<InfoSection> sections = co_await guard(api_.getSections(query.houseId));
+    LoadedSectionState loadedState{std::move(sections)};
+    if (LoadSectionState{loadedState} == state()) {
+        co_return;
+    }
+    QList<SectionRecord*> previous = std::exchange(records_, {});
+    for (const InfoSection& section : loadedState.sections) {
+        records_ << new SectionRecord(section, this);
+    }
+    publish(std::move(loadedState));
+    for (SectionRecord* record : previous) {
+        record->deleteLater();
+    }
+}
+
+} // namespace marlowen

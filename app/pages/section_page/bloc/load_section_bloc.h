@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/bloc.h"
+#include "models/info_section.h"
+
+#include <QList>
+#include <QtQml/qqmlregistration.h>
+
+#include <cstdint>
+#include <variant>
+#include <vector>
+
+namespace marlowen {
+
+class ServerApi;
+class SectionRecord;
+
+}
+Q_MOC_INCLUDE("pages/section_page/section_record.h")
+namespace marlowen {
+
+struct QueryLoadSectionEvent {
+    std::int64_t houseId{0};
+    bool operator==(const QueryLoadSectionEvent&) const = default;
+};
+using LoadSectionEvent = std::variant<QueryLoadSectionEvent>;
+
+struct LoadSectionInitial {
+    bool operator==(const LoadSectionInitial&) const = default;
+};
+struct LoadedSectionState {
+    std::vector<InfoSection> sections;
+    bool operator==(const LoadedSectionState&) const = default;
+};
+using LoadSectionState = std::variant<LoadSectionInitial, LoadedSectionState>;
+
+// Loads the sections of one house. A failed load is not handled here: it is reported as an
+// unhandled error of the holder, which stays in LoadSectionInitial.
+class LoadSectionBloc : public Bloc<LoadSectionEvent, LoadSectionState> {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Found through Blocs")
+    Q_PROPERTY(bool loaded READ loaded NOTIFY stateChanged)
+    Q_PROPERTY(QList<marlowen::SectionRecord*> sections READ sections NOTIFY stateChanged)
+public:
+    explicit LoadSectionBloc(ServerApi& api, QObject* parent = nullptr);
+    ~LoadSectionBloc() override;
+
+    Q_INVOKABLE void queryLoadSection(qint64 houseId) { add(QueryLoadSectionEvent{houseId}); }
+
+    [[nodiscard]] bool loaded() const { return std::holds_alternative<LoadedSectionState>(state()); }
+    [[nodiscard]] QList<SectionRecord*> sections() const { return loaded() ? records_ : QList<SectionRecord*>{}; }
+
+protected:
+    QCoro::Task<> handle(LoadSectionEvent event) override;
+
+private:
+    ServerApi& api_;
+    QList<SectionRecord*> records_;
+};
+
+} // namespace marlowen

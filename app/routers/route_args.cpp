@@ -1,0 +1,25 @@
+#include "routers/route_args.h"
+
+namespace marlowen {
+
+QString SectionRouteArgs::toString() const
+{
+    return QStringLiteral("SectionRouteArgs{key: null, homeId: %1, numberHome: %2}").arg(homeId).arg(numberHome);
+}
+
+QVariantMap SectionRouteArgs::properties() const
+{
+    return {{QStringLiteral("homeId"), QVariant::fromValue<qint64>(homeId)}, {QStringLiteral("numberHome"), numberHome}};
+}
+
+QString CarouselRouteArgs::toString() const
+{
+    return QStringLiteral("CarouselRouteArgs{key: null, title: %1}").arg(title);
+}
+
+QVariantMap CarouselRouteArgs::properties() const
+{
+    return {{QStringLiteral("title"), title}};
+}
+
+} // namespace marlowen

@@ -1,0 +1,4 @@
+# The serial link to the model's light controller and its state holder.
+target_sources(app PRIVATE
+  services/com_port_commands.cpp services/com_port_commands.h
+  services/write_port_command_cubit.cpp services/write_port_command_cubit.h)

@@ -1,0 +1,5 @@
+# The client of the sales back-end and the fixed placement table.
+target_sources(app PRIVATE
+  services/list_house_polygon.cpp services/list_house_polygon.h
+  services/server_api.cpp services/server_api.h)
+target_link_libraries(app PUBLIC simdjson::simdjson nlohmann_json::nlohmann_json)

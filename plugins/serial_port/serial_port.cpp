@@ -1,0 +1,148 @@
+#include "serial_port/serial_port.h"
+
+#include <libserialport.h>
+
+#include <QByteArray>
+
+namespace marlowen::plugins {
+
+namespace {
+
+QString lastErrorText()
+{
+    char* message = sp_last_error_message();
+    QString text = QString::fromLocal8Bit(message != nullptr ? message : "unknown serial error").trimmed();
+    sp_free_error_message(message);
+    return text;
+}
+
+void check(sp_return result)
+{
+    if (result == SP_OK) {
+        return;
+    }
+    if (result == SP_ERR_FAIL) {
+        throw SerialError::last();
+    }
+    // Argument, memory and support errors carry no system error code.
+    const char* what = result == SP_ERR_ARG ? "invalid argument" : result == SP_ERR_MEM ? "out of memory" : "not supported";
+    throw SerialError(QString::fromLatin1(what), 0);
+}
+
+QByteArray libraryName(const QString& name)
+{
+    const QByteArray path = name.toLocal8Bit();
+#ifdef Q_OS_LINUX
+    if (path.startsWith('/') && !path.startsWith("/dev/")) {
+        return QByteArrayLiteral("/dev/../../..") + path;
+    }
+#endif
+    return path;
+}
+
+} // namespace
+
+SerialError::SerialError(const QString& message, int osCode)
+    : std::runtime_error{QStringLiteral("%1 (error %2)").arg(message).arg(osCode).toStdString()}
+    , osCode_{osCode}
+{
+}
+
+SerialError SerialError::last()
+{
+    return SerialError(lastErrorText(), sp_last_error_code());
+}
+
+SerialPort::SerialPort(QString name, sp_port* port)
+    : name_{std::move(name)}
+    , port_{port}
+{
+}
+
+SerialPort::~SerialPort()
+{
+    close();
+    sp_free_port(port_);
+}
+
+std::unique_ptr<SerialPort> SerialPort::byName(const QString& name, QString* error)
+{
+    sp_port* port = nullptr;
+    if (sp_get_port_by_name(libraryName(name).constData(), &port) != SP_OK || port == nullptr) {
+        if (error != nullptr) {
+            *error = lastErrorText();
+        }
+        return nullptr;
+    }
+    return std::unique_ptr<SerialPort>{new SerialPort(name, port)};
+}
+
+QStringList SerialPort::listPorts()
+{
+    sp_port** ports = nullptr;
+    check(sp_list_ports(&ports));
+    QStringList names;
+    for (sp_port** port = ports; *port != nullptr; ++port) {
+        names << QString::fromLocal8Bit(sp_get_port_name(*port));
+    }
+    sp_free_port_list(ports);
+    return names;
+}
+
+bool SerialPort::open(Mode mode, QString* error)
+{
+    if (isOpen()) {
+        return true; // a second sp_open would leak the descriptor it holds
+    }
+    const sp_mode libraryMode = mode == Mode::Read ? SP_MODE_READ : mode == Mode::Write ? SP_MODE_WRITE : SP_MODE_READ_WRITE;
+    if (sp_open(port_, libraryMode) != SP_OK) {
+        if (error != nullptr) {
+            *error = QStringLiteral("%1 (error %2)").arg(lastErrorText()).arg(sp_last_error_code());
+        }
+        return false;
+    }
+    return true;
+}
+
+void SerialPort::close()
+{
+    int fd = -1;
+    if (sp_get_port_handle(port_, &fd) == SP_OK && fd > 0) {
+        sp_close(port_);
+    }
+}
+
+int SerialPort::handle() const
+{
+    int fd = -1;
+    check(sp_get_port_handle(port_, &fd));
+    return fd;
+}
+
+void SerialPort::configure(const SerialLineSettings& settings)
+{
+    sp_port_config* config = nullptr;
+    check(sp_new_config(&config));
+    const std::unique_ptr<sp_port_config, decltype(&sp_free_config)> owner{config, &sp_free_config};
+    check(sp_set_config_baudrate(config, settings.baudRate));
+    check(sp_set_config_bits(config, settings.dataBits));
+    check(sp_set_config_parity(config, settings.parity ? SP_PARITY_EVEN : SP_PARITY_NONE));
+    check(sp_set_config_stopbits(config, settings.stopBits));
+    check(sp_set_config_xon_xoff(config, settings.xonXoff ? SP_XONXOFF_INOUT : SP_XONXOFF_DISABLED));
+    check(sp_set_config_rts(config, settings.rtsOn ? SP_RTS_ON : SP_RTS_OFF));
+    check(sp_set_config_dtr(config, settings.dtrOn ? SP_DTR_ON : SP_DTR_OFF));
+    check(sp_set_config_cts(config, settings.ctsIgnored ? SP_CTS_IGNORE : SP_CTS_FLOW_CONTROL));
+    check(sp_set_config_dsr(config, settings.dsrIgnored ? SP_DSR_IGNORE : SP_DSR_FLOW_CONTROL));
+    check(sp_set_config(port_, config));
+}
+
+qsizetype SerialPort::writeNonBlocking(QByteArrayView bytes)
+{
+    const int written = sp_nonblocking_write(port_, bytes.data(), static_cast<size_t>(bytes.size()));
+    if (written < 0) {
+        check(static_cast<sp_return>(written));
+    }
+    return written;
+}
+
+} // namespace marlowen::plugins

@@ -1,0 +1,127 @@
+// The light-controller simulator as ./run uses it: the kiosk's serial link writes to the
+// simulator's published link, and the simulator decodes every command and keeps the state.
+
+#include "services/com_port_commands.h"
+#include "services/write_port_command_cubit.h"
+#include "support/log_capture.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace marlowen {
+namespace {
+
+class LightSimulator {
+public:
+    LightSimulator()
+    {
+        process_.setProgram(QStringLiteral(MARLOWEN_LIGHT_SIM));
+        process_.setArguments({QStringLiteral("--link"), linkPath(), QStringLiteral("--state"), statePath()});
+        process_.start();
+    }
+
+    ~LightSimulator()
+    {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished();
+        }
+    }
+
+    [[nodiscard]] QString linkPath() const { return dir_.filePath(QStringLiteral("serial-link")); }
+    [[nodiscard]] QString statePath() const { return dir_.filePath(QStringLiteral("lights.json")); }
+
+    // Waits until the simulator has printed `count` lines in all; returns them.
+    QStringList waitForLines(int count)
+    {
+        test::waitUntil([&] {
+            output_ += QString::fromUtf8(process_.readAllStandardOutput());
+            return output_.count(u'\n') >= count || process_.state() == QProcess::NotRunning;
+        });
+        return output_.split(u'\n', Qt::SkipEmptyParts);
+    }
+
+    QProcess& process() { return process_; }
+
+private:
+    QTemporaryDir dir_;
+    QProcess process_;
+    QString output_;
+};
+
+QJsonObject readState(const QString& path)
+{
+    QFile file{path};
+    return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject{};
+}
+
+TEST(LightSimulatorTest, DecodesTheKiosksCommandsAndKeepsEveryChannel)
+{
+    LightSimulator simulator;
+    const QStringList ready = simulator.waitForLines(1);
+    ASSERT_FALSE(ready.isEmpty()) << simulator.process().readAllStandardError().toStdString();
+    EXPECT_TRUE(ready.first().startsWith(QStringLiteral("ready: ") + simulator.linkPath() + QStringLiteral(" -> /dev/pts/")));
+    ASSERT_TRUE(QFileInfo{simulator.linkPath()}.isSymLink());
+
+    ComPortCommands link{simulator.linkPath()};
+    WritePortCommandCubit cubit{link};
+    ASSERT_TRUE(link.isPortOpen());
+    cubit.writeCommandDisableEnableAllInPort(true);
+    cubit.writeCommandUpInPort(true, 16);
+    cubit.writeCommandDownInPort(false, 16);
+    cubit.writeCommandUpInPort(true, 12);
+    cubit.writeCommandDisableEnableAllInPort(false);
+
+    // Anything else on the line is reported and skipped; the simulator carries on.
+    const int raw = ::open(QFile::encodeName(simulator.linkPath()).constData(), O_WRONLY | O_NOCTTY);
+    ASSERT_GE(raw, 0);
+    const QByteArray garbage{"F01C1;F16C2;hello;F997C0;"};
+    ASSERT_EQ(::write(raw, garbage.constData(), static_cast<size_t>(garbage.size())), garbage.size());
+    ::close(raw);
+
+    const QStringList lines = simulator.waitForLines(10);
+    EXPECT_EQ(lines.mid(1),
+        (QStringList{
+            "F999C1; all on",
+            "F16C1; channel 16 up on",
+            "F160C0; channel 16 down off (or channel 160 up off)",
+            "F12C1; channel 12 up on",
+            "F999C0; all off",
+            "invalid: F01C1;",
+            "invalid: F16C2;",
+            "invalid: hello;",
+            "F997C0; channel 997 up off",
+        }));
+
+    const QJsonObject state = readState(simulator.statePath());
+    EXPECT_EQ(state.value(QStringLiteral("all")), QJsonValue{false});
+    const QJsonObject channels = state.value(QStringLiteral("channels")).toObject();
+    EXPECT_EQ(channels.value(QStringLiteral("16")), QJsonValue{false});
+    EXPECT_EQ(channels.value(QStringLiteral("160")), QJsonValue{false});
+    EXPECT_EQ(channels.value(QStringLiteral("12")), QJsonValue{false});
+    EXPECT_EQ(channels.value(QStringLiteral("997")), QJsonValue{false});
+    EXPECT_EQ(state.value(QStringLiteral("commands")).toInt(), 6);
+    EXPECT_EQ(state.value(QStringLiteral("invalid")).toInt(), 3);
+
+    // The kiosk closing and reopening its port (inactive, active) does not end the simulator.
+    link.writeCommandsUpInPort(1, 777);
+    EXPECT_EQ(simulator.waitForLines(11).value(10), QStringLiteral("F777C1; channel 777 up on"));
+
+    simulator.process().terminate();
+    ASSERT_TRUE(simulator.process().waitForFinished(5000));
+    EXPECT_EQ(simulator.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(simulator.process().exitCode(), 0);
+    EXPECT_FALSE(QFileInfo::exists(simulator.linkPath()) || QFileInfo{simulator.linkPath()}.isSymLink());
+}
+
+} // namespace
+} // namespace marlowen

@@ -1,0 +1,137 @@
+#include "navigation/kiosk_fixture.h"
+
+#include "main.h"
+#include "marlowen_app.h"
+#include "plugin_api/plugin_registrar.h"
+#include "plugin_registrant.h"
+#include "routers/router.h"
+
+#include <QFile>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace marlowen::test {
+
+KioskFixture::KioskFixture(Options options) : backend_{std::move(options.faults)}
+{
+    if (options.backendDown) {
+        backend_.stop();
+    }
+    QFile env{assets_.filePath(QStringLiteral(".env"))};
+    if (env.open(QIODevice::WriteOnly)) {
+        env.write(QStringLiteral("BASE_URL=%1\nSERIAL_PORT=%2\n").arg(backend_.origin(), controller_.linkPath()).toUtf8());
+        env.close();
+    }
+    QFile::link(QStringLiteral(MARLOWEN_ASSET_DIR "/assets"), assets_.filePath(QStringLiteral("assets")));
+
+    window_ = std::make_unique<QQuickWindow>();
+    engine_ = std::make_unique<QQmlEngine>();
+    window_->setGeometry(0, 0, 1920, 1080);
+    host::registerPlugins(engine_.get(), window_.get());
+    app_ = marlowen::main(StartupContext{engine_.get(), window_.get(), assets_.path(), {}});
+    window_->show();
+    (void)QTest::qWaitForWindowExposed(window_.get());
+}
+
+KioskFixture::~KioskFixture()
+{
+    window_.reset();
+    engine_.reset();
+    plugins::PluginRegistry::instance().clear();
+}
+
+namespace {
+QQuickItem* findVisible(QQuickItem* item, const QString& name)
+{
+    if (item == nullptr || !item->isVisible()) {
+        return nullptr;
+    }
+    if (item->objectName() == name) {
+        return item;
+    }
+    const auto children = item->childItems();
+    // Later children lie above earlier ones: search from the top.
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if (QQuickItem* found = findVisible(*it, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
+QQuickItem* KioskFixture::find(const QString& objectName) const
+{
+    return findVisible(window_->contentItem(), objectName);
+}
+
+QQuickItem* KioskFixture::waitFor(const QString& objectName, int timeoutMs) const
+{
+    QQuickItem* item = nullptr;
+    (void)waitUntil([&] { return (item = find(objectName)) != nullptr && item->width() > 0; }, timeoutMs);
+    return item;
+}
+
+QStringList KioskFixture::stack() const
+{
+    return app_ != nullptr ? app_->router()->stack() : QStringList{};
+}
+
+QColor KioskFixture::tint(const QString& overlayName) const
+{
+    QQuickItem* overlay = find(overlayName);
+    return overlay != nullptr ? overlay->property("tint").value<QColor>() : QColor{};
+}
+
+void KioskFixture::tap(QQuickItem* item)
+{
+    if (item == nullptr) {
+        ADD_FAILURE() << "tap on a missing item";
+        return;
+    }
+    // Page transitions must be over, or the press lands on the page that leaves.
+    (void)waitUntil([&] {
+        auto* stackView = app_->rootItem()->findChild<QQuickItem*>(QStringLiteral("navigationStack"));
+        return stackView == nullptr || !stackView->property("busy").toBool();
+    });
+    const QPoint centre = item->mapToScene(QPointF{item->width() / 2, item->height() / 2}).toPoint();
+    QTest::mouseClick(window_.get(), Qt::LeftButton, Qt::NoModifier, centre);
+    QCoreApplication::processEvents();
+}
+
+void KioskFixture::longPress(QQuickItem* item)
+{
+    if (item == nullptr) {
+        ADD_FAILURE() << "long press on a missing item";
+        return;
+    }
+    const QPoint centre = item->mapToScene(QPointF{item->width() / 2, item->height() / 2}).toPoint();
+    QTest::mousePress(window_.get(), Qt::LeftButton, Qt::NoModifier, centre);
+    QTest::qWait(700); // past the 500 ms hold
+    QTest::mouseRelease(window_.get(), Qt::LeftButton, Qt::NoModifier, centre);
+    QCoreApplication::processEvents();
+}
+
+QByteArray KioskFixture::serial(int timeoutMs)
+{
+    QCoreApplication::processEvents();
+    return controller_.read(timeoutMs);
+}
+
+QByteArray KioskFixture::serialUntil(const QByteArray& expected, int timeoutMs)
+{
+    QByteArray received;
+    (void)waitUntil([&] {
+        received += controller_.read(20);
+        return received.contains(expected);
+    }, timeoutMs);
+    return received;
+}
+
+} // namespace marlowen::test

@@ -1,0 +1,141 @@
+// The about screen and the two galleries in a real window: tiles, arrow buttons, drags,
+// the counter and button fills at both ends, and the close controls.
+
+#include "marlowen_app.h"
+#include "presentation/presentation_app.h"
+#include "routers/router.h"
+#include "support/log_capture.h"
+
+#include <QColor>
+
+#include <cmath>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace marlowen {
+namespace {
+
+using test::PresentationApp;
+using test::waitUntil;
+
+const QStringList kAboutOnly{QStringLiteral("AboutProjectRoute")};
+
+class GalleryScreenTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(app.start()) << app.errorString().toStdString();
+        app.app()->router()->replaceAll(QStringLiteral("AboutProjectRoute"));
+        about = app.waitForPage(QStringLiteral("AboutProjectScreen"));
+        ASSERT_NE(about, nullptr) << log.warnings().join('\n').toStdString();
+    }
+
+    // Opens a gallery from its tile and waits for it.
+    QQuickItem* openGallery(const char* tile)
+    {
+        QQuickItem* item = app.item(QString::fromLatin1(tile));
+        EXPECT_NE(item, nullptr) << tile;
+        if (item == nullptr) {
+            return nullptr;
+        }
+        app.tap(item);
+        return app.waitForPage(QStringLiteral("CarouselScreen"));
+    }
+
+    QString counter() { return app.item(QStringLiteral("counter"))->property("text").toString(); }
+    double fillAlpha(const char* button) { return app.item(QString::fromLatin1(button))->property("color").value<QColor>().alphaF(); }
+    QQuickItem* carousel() { return app.item(QStringLiteral("carousel")); }
+    QObject* controller() { return app.item(QStringLiteral("carousel"))->property("controller").value<QObject*>(); }
+    bool settled()
+    {
+        QQuickItem* view = carousel();
+        return !view->property("moving").toBool() && !view->property("flicking").toBool()
+               && std::abs(std::remainder(view->property("contentX").toDouble() - view->property("originX").toDouble(), view->width())) < 0.5;
+    }
+
+    test::LogCapture log;
+    PresentationApp app;
+    QQuickItem* about{nullptr};
+};
+
+TEST_F(GalleryScreenTest, ArchitectureGalleryMovesPageByPageAndStopsAtBothEnds)
+{
+    app.grab(QStringLiteral("about_screen"));
+    ASSERT_NE(openGallery("architectureTile"), nullptr);
+    EXPECT_EQ(app.routeStack(), (QStringList{QStringLiteral("AboutProjectRoute"), QStringLiteral("CarouselRoute")}));
+    QQuickItem* view = carousel();
+    EXPECT_EQ(view->width(), 1920);
+    EXPECT_EQ(view->height(), 1080); // 9/16 of the width
+    EXPECT_EQ(counter(), QStringLiteral("1 / 13"));
+    EXPECT_NEAR(fillAlpha("backButton"), 0.5, 0.01);
+    EXPECT_NEAR(fillAlpha("forwardButton"), 1.0, 0.01);
+    ASSERT_TRUE(waitUntil([&] { return view->property("count").toInt() == 13; }));
+    app.grab(QStringLiteral("gallery_first"));
+
+    // At the first picture the back button is pressable but asks for nothing.
+    QSignalSpy requests{controller(), SIGNAL(pageRequested(int))};
+    app.tap(app.item(QStringLiteral("backButton")));
+    EXPECT_EQ(requests.count(), 0);
+    EXPECT_EQ(view->property("contentX").toDouble(), view->property("originX").toDouble());
+    EXPECT_EQ(counter(), QStringLiteral("1 / 13"));
+
+    for (int page = 2; page <= 13; ++page) {
+        app.tap(app.item(QStringLiteral("forwardButton")));
+        const QString expected = QStringLiteral("%1 / 13").arg(page);
+        ASSERT_TRUE(waitUntil([&] { return counter() == expected && settled(); })) << counter().toStdString();
+    }
+    EXPECT_EQ(requests.count(), 12);
+    EXPECT_NEAR(fillAlpha("backButton"), 1.0, 0.01);
+    EXPECT_NEAR(fillAlpha("forwardButton"), 0.5, 0.01);
+    const double lastX = view->property("contentX").toDouble();
+    EXPECT_EQ(lastX, view->property("originX").toDouble() + 12 * view->width());
+
+    app.tap(app.item(QStringLiteral("forwardButton")));
+    EXPECT_EQ(requests.count(), 12);
+
+    // Dragging from the last picture towards a next one shows nothing further.
+    app.drag(QPointF{1400, 540}, QPointF{-900, 0});
+    ASSERT_TRUE(waitUntil([&] { return settled(); }));
+    EXPECT_EQ(view->property("contentX").toDouble(), lastX);
+    EXPECT_EQ(counter(), QStringLiteral("13 / 13"));
+    app.grab(QStringLiteral("gallery_last"));
+
+    // A drag back settles on the whole previous page.
+    app.drag(QPointF{500, 540}, QPointF{700, 0});
+    ASSERT_TRUE(waitUntil([&] { return settled() && counter() == QStringLiteral("12 / 13"); })) << counter().toStdString();
+    EXPECT_EQ(view->property("contentX").toDouble(), view->property("originX").toDouble() + 11 * view->width());
+    EXPECT_NEAR(fillAlpha("forwardButton"), 1.0, 0.01);
+
+    app.tap(app.item(QStringLiteral("closeCircle")));
+    EXPECT_EQ(app.routeStack(), kAboutOnly);
+    EXPECT_NE(app.waitForPage(QStringLiteral("AboutProjectScreen")), nullptr);
+}
+
+TEST_F(GalleryScreenTest, LandscapingGalleryOpensAtTheFirstOfTwelveAndClosesToTheAboutScreenAlone)
+{
+    ASSERT_NE(openGallery("landscapingTile"), nullptr);
+    EXPECT_EQ(counter(), QStringLiteral("1 / 12"));
+    EXPECT_NEAR(fillAlpha("backButton"), 0.5, 0.01);
+    app.drag(QPointF{1400, 540}, QPointF{-700, 0});
+    ASSERT_TRUE(waitUntil([&] { return settled() && counter() == QStringLiteral("2 / 12"); })) << counter().toStdString();
+
+    app.tap(app.item(QStringLiteral("closeCircle")));
+    EXPECT_EQ(app.routeStack(), kAboutOnly);
+    ASSERT_NE(app.waitForPage(QStringLiteral("AboutProjectScreen")), nullptr);
+
+    // Opened again, the gallery starts at its first picture.
+    ASSERT_NE(openGallery("landscapingTile"), nullptr);
+    EXPECT_EQ(counter(), QStringLiteral("1 / 12"));
+}
+
+TEST_F(GalleryScreenTest, AboutScreenLogoDoesNothingAndItsCloseIconPushesTheMenu)
+{
+    app.tap(app.item(QStringLiteral("logo")));
+    EXPECT_EQ(app.routeStack(), kAboutOnly);
+    app.tap(app.item(QStringLiteral("closeIcon")));
+    EXPECT_EQ(app.routeStack(), (QStringList{QStringLiteral("AboutProjectRoute"), QStringLiteral("MenuRoute")}));
+}
+
+} // namespace
+} // namespace marlowen

@@ -1,0 +1,140 @@
+#include "demo_backend/demo_server.h"
+
+#include <httplib.h>
+
+#include <charconv>
+#include <chrono>
+#include <thread>
+
+namespace marlowen::demo {
+
+namespace {
+
+template <class T>
+const T* faultFor(const std::map<std::string, T>& faults, const std::string& path)
+{
+    if (const auto it{faults.find(path)}; it != faults.end()) {
+        return &it->second;
+    }
+    if (const auto it{faults.find("*")}; it != faults.end()) {
+        return &it->second;
+    }
+    return nullptr;
+}
+
+std::optional<std::int64_t> integerParam(const httplib::Request& request, const char* key)
+{
+    if (!request.has_param(key)) {
+        return std::nullopt;
+    }
+    const std::string text{request.get_param_value(key)};
+    std::int64_t value{0};
+    const auto [end, error]{std::from_chars(text.data(), text.data() + text.size(), value)};
+    if (error != std::errc{} || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+void badRequest(httplib::Response& response, const std::string& why)
+{
+    response.status = 400;
+    response.set_content(Json{{"detail", why}}.dump(), "application/json");
+}
+
+// Sends a JSON answer through the faults configured for its path.
+void answer(const FaultOptions& faults, const httplib::Request& request, httplib::Response& response, const Json& value)
+{
+    std::string body{value.dump()};
+    std::string type{"application/json"};
+    int status{200};
+    if (const auto* malformed{faultFor(faults.malformed, request.path)}) {
+        if (*malformed == "truncate") {
+            body.resize(body.size() / 2);
+        } else if (*malformed == "html") {
+            body = "<!DOCTYPE html><html><head><title>502 Bad Gateway</title></head><body><h1>Bad Gateway</h1></body></html>";
+            type = "text/html; charset=utf-8";
+        }
+    }
+    if (const auto* replaced{faultFor(faults.body, request.path)}) {
+        body = *replaced;
+    }
+    if (const auto* forcedType{faultFor(faults.contentType, request.path)}) {
+        type = *forcedType;
+    }
+    if (const auto* forcedStatus{faultFor(faults.status, request.path)}) {
+        status = *forcedStatus;
+    }
+    response.status = status;
+    response.set_content(body, type);
+}
+
+} // namespace
+
+void installRoutes(httplib::Server& server, std::shared_ptr<const DemoData> data, FaultOptions faults)
+{
+    auto options{std::make_shared<const FaultOptions>(std::move(faults))};
+
+    server.set_pre_routing_handler([options](const httplib::Request& request, httplib::Response&) {
+        if (const int* delay{faultFor(options->delayMs, request.path)}) {
+            std::this_thread::sleep_for(std::chrono::milliseconds{*delay});
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+
+    // Requests for another quarter find nothing.
+    const auto otherComplex{[](const httplib::Request& request) {
+        return request.has_param("complex") && integerParam(request, "complex") != std::int64_t{127};
+    }};
+
+    server.Get("/api/building_groups", [data, options, otherComplex](const httplib::Request& request, httplib::Response& response) {
+        answer(*options, request, response, otherComplex(request) ? Json::array() : data->houseAnswer());
+    });
+
+    server.Get("/api/building_masterplan", [data, options, otherComplex](const httplib::Request& request, httplib::Response& response) {
+        std::optional<std::int64_t> house;
+        if (request.has_param("building_group")) {
+            house = integerParam(request, "building_group");
+            if (!house) {
+                badRequest(response, "building_group must be an integer");
+                return;
+            }
+        }
+        answer(*options, request, response, otherComplex(request) ? Json::array() : data->sectionAnswer(house));
+    });
+
+    server.Get("/api/floor_masterplan", [data, options, otherComplex](const httplib::Request& request, httplib::Response& response) {
+        const auto param{[&](const char* key) { return request.get_param_value(key); }};
+        const std::optional<FloorFilter> filter{parseFloorFilter(param("room"), param("building"), param("floor_0"), param("floor_1"),
+                                                                 param("price_0"), param("price_1"), param("euro"))};
+        if (!filter) {
+            badRequest(response, "malformed filter");
+            return;
+        }
+        answer(*options, request, response, otherComplex(request) ? Json::array() : data->floorAnswer(*filter));
+    });
+
+    server.Get("/api/building_group/facets", [data, options](const httplib::Request& request, httplib::Response& response) {
+        answer(*options, request, response, data->facetAnswer());
+    });
+
+    server.Get(R"(/plans/floor-(\d+)\.svg)", [data](const httplib::Request& request, httplib::Response& response) {
+        const std::optional<std::string> svg{data->floorPlanSvg(std::stoll(request.matches[1].str()))};
+        if (!svg) {
+            response.status = 404;
+            return;
+        }
+        response.set_content(*svg, "image/svg+xml");
+    });
+
+    server.Get(R"(/plans/(\d+)\.svg)", [data](const httplib::Request& request, httplib::Response& response) {
+        const std::optional<std::string> svg{data->layoutPlanSvg(std::stoll(request.matches[1].str()))};
+        if (!svg) {
+            response.status = 404;
+            return;
+        }
+        response.set_content(*svg, "image/svg+xml");
+    });
+}
+
+} // namespace marlowen::demo

@@ -1,0 +1,154 @@
+// marlowen-demo-backend: the demo sales back-end on 127.0.0.1 (see --help).
+#include "demo_backend/demo_data.h"
+#include "demo_backend/demo_server.h"
+
+#include <httplib.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view kHelp{R"(Usage: marlowen-demo-backend [options]
+
+The demo sales back-end of the Marlowen kiosk. Listens on 127.0.0.1 only and prints
+"listening on http://127.0.0.1:<port>" as its first line.
+
+Endpoints (GET):
+  /api/building_groups           the three houses (ids 16, 17, 146)
+  /api/building_masterplan       the eleven sections; ?building_group=<house id> for one house
+  /api/floor_masterplan          floors with their apartments; applies room, building,
+                                 floor_0, floor_1, price_0, price_1 and euro=2 (empty = no bound)
+  /api/building_group/facets     the filter facets
+  /plans/<layout id>.svg         apartment plans; /plans/floor-<section id>.svg floor plans
+
+Options:
+  --port N                       port to listen on (default 8787; 0 picks a free one)
+  --delay-ms [PATH=]MS           wait before answering
+  --status [PATH=]CODE           answer with this status (body unchanged)
+  --content-type [PATH=]TYPE     answer with this content type
+  --body [PATH=]FILE             answer with the bytes of FILE instead of the JSON
+  --malformed [PATH=]KIND        KIND truncate: JSON cut in half; html: an HTML error page
+  --help                         this text
+
+PATH is a request path such as /api/building_groups; without it a fault applies to every
+path. Options may repeat, one entry per path.
+)"};
+
+template <class T>
+void addFault(std::map<std::string, T>& faults, const std::string& argument, T (*convert)(const std::string&))
+{
+    std::string path{"*"};
+    std::string value{argument};
+    if (!argument.empty() && argument.front() == '/') {
+        const std::size_t equals{argument.find('=')};
+        if (equals == std::string::npos) {
+            throw std::invalid_argument{"expected PATH=VALUE, got " + argument};
+        }
+        path = argument.substr(0, equals);
+        value = argument.substr(equals + 1);
+    }
+    faults[path] = convert(value);
+}
+
+int toInt(const std::string& text)
+{
+    std::size_t used{0};
+    const int value{std::stoi(text, &used)};
+    if (used != text.size()) {
+        throw std::invalid_argument{"not a number: " + text};
+    }
+    return value;
+}
+
+std::string same(const std::string& text)
+{
+    return text;
+}
+
+std::string fileText(const std::string& path)
+{
+    std::ifstream file{path, std::ios::binary};
+    if (!file) {
+        throw std::invalid_argument{"cannot read " + path};
+    }
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+std::string malformedKind(const std::string& text)
+{
+    if (text != "truncate" && text != "html") {
+        throw std::invalid_argument{"--malformed takes truncate or html, got " + text};
+    }
+    return text;
+}
+
+httplib::Server* runningServer{nullptr};
+
+void stopOnSignal(int)
+{
+    if (runningServer != nullptr) {
+        runningServer->stop();
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int port{8787};
+    marlowen::demo::FaultOptions faults;
+    try {
+        for (int i{1}; i < argc; ++i) {
+            const std::string option{argv[i]};
+            if (option == "--help" || option == "-h") {
+                std::cout << kHelp;
+                return 0;
+            }
+            if (i + 1 >= argc) {
+                throw std::invalid_argument{option + " needs a value"};
+            }
+            const std::string value{argv[++i]};
+            if (option == "--port") {
+                port = toInt(value);
+            } else if (option == "--delay-ms") {
+                addFault(faults.delayMs, value, toInt);
+            } else if (option == "--status") {
+                addFault(faults.status, value, toInt);
+            } else if (option == "--content-type") {
+                addFault(faults.contentType, value, same);
+            } else if (option == "--body") {
+                addFault(faults.body, value, fileText);
+            } else if (option == "--malformed") {
+                addFault(faults.malformed, value, malformedKind);
+            } else {
+                throw std::invalid_argument{"unknown option " + option};
+            }
+        }
+    } catch (const std::exception& error) {
+        std::cerr << "marlowen-demo-backend: " << error.what() << " (see --help)\n";
+        return 2;
+    }
+
+    httplib::Server server;
+    const int bound{port == 0 ? server.bind_to_any_port("127.0.0.1") : (server.bind_to_port("127.0.0.1", port) ? port : -1)};
+    if (bound < 0) {
+        std::cerr << "marlowen-demo-backend: cannot listen on 127.0.0.1:" << port << "\n";
+        return 1;
+    }
+    const std::string origin{"http://127.0.0.1:" + std::to_string(bound)};
+    marlowen::demo::installRoutes(server, std::make_shared<const marlowen::demo::DemoData>(origin), std::move(faults));
+
+    runningServer = &server;
+    std::signal(SIGINT, stopOnSignal);
+    std::signal(SIGTERM, stopOnSignal);
+    std::cout << "listening on " << origin << std::endl;
+    return server.listen_after_bind() ? 0 : 1;
+}

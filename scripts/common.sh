@@ -11,9 +11,16 @@ if [[ -z "${XDG_RUNTIME_DIR:-}" ]]; then
   mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 fi
 
+# ccache hits across clones in other folders (CI builds a fresh clone of main).
+export CCACHE_BASEDIR="$MARLOWEN_ROOT"
+export CCACHE_NOHASHDIR=1
+
 marlowen_build() {
   local extra=("$@")
-  cmake -G Ninja -S "$MARLOWEN_ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE="$BUILD_TYPE" "${extra[@]}" >/dev/null
+  # Line tables are enough for stack traces and build much faster than full debug info.
+  cmake -G Ninja -S "$MARLOWEN_ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE="$BUILD_TYPE" \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+    "${extra[@]}" >/dev/null
   cmake --build "$BUILD_DIR"
 }
 

@@ -297,13 +297,12 @@ void MpvPlayer::handleEvents()
         if (event == nullptr || event->event_id == MPV_EVENT_NONE) {
             break;
         }
-        handleEvent(*event);
+        handleEvent(core->api(), *event);
     }
 }
 
-void MpvPlayer::handleEvent(const mpv_event& event)
+void MpvPlayer::handleEvent(const MpvFunctions& api, const mpv_event& event)
 {
-    const MpvFunctions& api = MpvLibrary::ensureLoaded();
     switch (event.event_id) {
     case MPV_EVENT_PROPERTY_CHANGE: {
         const auto& property = *static_cast<const mpv_event_property*>(event.data);

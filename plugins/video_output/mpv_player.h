@@ -15,6 +15,7 @@ namespace marlowen::plugins {
 
 class MpvCore;
 class QueuedNotifier;
+struct MpvFunctions;
 
 // A media player over one libmpv core: the commands the video screen uses, and reports of
 // the playing state and of errors. It draws nothing itself; an MpvVideoItem bound to it does.
@@ -115,7 +116,7 @@ private:
     void setFlag(const char* name, bool value, Completion done);
     void complete(std::uint64_t id, const QString& error);
     void startPendingLoad();
-    void handleEvent(const ::mpv_event& event);
+    void handleEvent(const MpvFunctions& api, const ::mpv_event& event);
     void updatePlaying();
 
     std::shared_ptr<MpvCore> core_;

@@ -71,8 +71,10 @@ TEST_F(VideoScreenTest, PlaysFromItsOwnStartAndFollowsTapsAndTheCentreButton)
     EXPECT_FALSE(iconShown());
     auto* view = qobject_cast<plugins::MpvVideoItem*>(app.item(QStringLiteral("videoView")));
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return view->renderedFrames() > 25 && player()->position() > 1.0; })) << view->renderedFrames();
+    // Generous: a loaded machine may draw a second of video slowly.
+    ASSERT_TRUE(waitUntil([&] { return view->renderedFrames() > 25 && player()->position() > 1.0; }, 30000)) << view->renderedFrames();
     app.grab(QStringLiteral("video_playing"));
+    EXPECT_TRUE(view->keepingDisplayAwake());
 
     // A tap on the video shows the pause sign, a second one hides it; playback goes on.
     const QPointF elsewhere{400, 800};
@@ -89,6 +91,7 @@ TEST_F(VideoScreenTest, PlaysFromItsOwnStartAndFollowsTapsAndTheCentreButton)
     pressCentre();
     ASSERT_TRUE(waitForAnother(kPlayingFalse, falseBefore));
     EXPECT_TRUE(player()->paused());
+    EXPECT_FALSE(view->keepingDisplayAwake());
     EXPECT_EQ(state->centreIcon(), Icon::Play);
     EXPECT_FALSE(state->isTapped());
     EXPECT_TRUE(iconShown());

@@ -161,7 +161,8 @@ int main(int argc, char* argv[])
 
     const marlowen::demo::Gallery gallery{plans};
     using marlowen::demo::Gallery;
-    constexpr QSize kCover{915, 610};
+    // The about screen's tiles are 915 x 610 with the caption in the space below the picture.
+    constexpr QSize kCover{915, 520};
     constexpr QSize kPicture{1600, 900};
     constexpr QSize kVideoSize{1280, 720};
     writer.add(QStringLiteral("carousel/architecture_main.png"), [&gallery] { return gallery.architectureCover(kCover); });

@@ -1,5 +1,7 @@
 #include "pages/main_page/house_card.h"
 
+#include <QVariantMap>
+
 #include <array>
 #include <cstdio>
 #include <optional>
@@ -55,6 +57,15 @@ std::vector<MetroLine> metroLines(const std::vector<MetroSet>& stations)
         if (station.metroTime) {
             lines.push_back({station.metroTitle, QString::number(*station.metroTime) + QStringLiteral(" мин")});
         }
+    }
+    return lines;
+}
+
+QVariantList metroLinesForQml(const std::vector<MetroSet>& stations)
+{
+    QVariantList lines;
+    for (const MetroLine& line : metroLines(stations)) {
+        lines << QVariantMap{{QStringLiteral("title"), line.title}, {QStringLiteral("time"), line.time}};
     }
     return lines;
 }

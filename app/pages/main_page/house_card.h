@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include <cstdint>
 #include <vector>
@@ -20,6 +21,8 @@ struct MetroLine {
 };
 // Stations with a walking time, in list order.
 [[nodiscard]] std::vector<MetroLine> metroLines(const std::vector<MetroSet>& stations);
+// The same as QML reads it: a list of {title, time} maps.
+[[nodiscard]] QVariantList metroLinesForQml(const std::vector<MetroSet>& stations);
 
 // Feature chips of a house card, in card order, only those that apply.
 [[nodiscard]] QStringList houseFeatureChips(const InfoHouse& house);

@@ -24,11 +24,7 @@ QString HouseRecord::flatCount() const
 
 QVariantList HouseRecord::metroLinesForQml() const
 {
-    QVariantList lines;
-    for (const MetroLine& line : metroLines(house_.metroStationNearby)) {
-        lines << QVariantMap{{QStringLiteral("title"), line.title}, {QStringLiteral("time"), line.time}};
-    }
-    return lines;
+    return marlowen::metroLinesForQml(house_.metroStationNearby);
 }
 
 QStringList HouseRecord::featureChips() const

@@ -25,11 +25,7 @@ qint64 SectionRecord::lightNumber() const
 
 QVariantList SectionRecord::metroLinesForQml() const
 {
-    QVariantList lines;
-    for (const MetroLine& line : metroLines(section_.metroSet)) {
-        lines << QVariantMap{{QStringLiteral("title"), line.title}, {QStringLiteral("time"), line.time}};
-    }
-    return lines;
+    return marlowen::metroLinesForQml(section_.metroSet);
 }
 
 QStringList SectionRecord::featureChips() const

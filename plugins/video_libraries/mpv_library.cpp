@@ -6,6 +6,13 @@
 
 #include <cstdio>
 #include <future>
+#include <string>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
 #include <mutex>
 #include <optional>
 
@@ -112,10 +119,16 @@ std::future<void> prefetched;
 void MpvLibrary::prefetch()
 {
     std::call_once(prefetchOnce, [] {
-        prefetched = std::async(std::launch::async, [] {
-            // A warm-up only: success or failure is decided by ensureLoaded().
-            QLibrary library{libraryName()};
-            (void)library.load(); // stays mapped: QLibrary never unloads on destruction
+        // The thread must not touch Qt: the first thread that does becomes Qt's main thread.
+        const std::string name = libraryName().toStdString();
+        prefetched = std::async(std::launch::async, [name] {
+            // A warm-up only: success or failure is decided by ensureLoaded(). The handle is
+            // kept, so the libraries stay mapped.
+#ifdef Q_OS_WIN
+            (void)LoadLibraryA(name.c_str());
+#else
+            (void)dlopen(name.c_str(), RTLD_LAZY | RTLD_LOCAL);
+#endif
         });
     });
 }

@@ -43,7 +43,7 @@ public:
     // Waits until the simulator has printed `count` lines in all; returns them.
     QStringList waitForLines(int count)
     {
-        test::waitUntil([&] {
+        (void)test::waitUntil([&] {
             output_ += QString::fromUtf8(process_.readAllStandardOutput());
             return output_.count(u'\n') >= count || process_.state() == QProcess::NotRunning;
         });

@@ -1,5 +1,7 @@
 #include "core/bloc_list.h"
 
+#include "pages/apartment_selection_page/bloc/apartment_info_bloc.h"
+#include "pages/apartment_selection_page/bloc/filter_data_bloc.h"
 #include "pages/main_page/bloc/color_light_cubit.h"
 #include "pages/main_page/bloc/load_house_bloc.h"
 #include "pages/main_page/bloc/show_info_card_bloc.h"
@@ -36,6 +38,8 @@ void BlocList::initBloc(BlocScope& scope) const
     scope.registerLazy<ShowSectionInfoCardBloc>([] { return std::make_unique<ShowSectionInfoCardBloc>(); });
     scope.registerLazy<ShowMenuCubit>([] { return std::make_unique<ShowMenuCubit>(); });
     scope.registerLazy<ColorLightCubit>([] { return std::make_unique<ColorLightCubit>(); });
+    scope.registerLazy<ApartmentInfoBloc>([api = dependencies_.serverApi] { return std::make_unique<ApartmentInfoBloc>(required(api, "ApartmentInfoBloc")); });
+    scope.registerLazy<FilterDataBloc>([api = dependencies_.serverApi] { return std::make_unique<FilterDataBloc>(required(api, "FilterDataBloc")); });
 }
 
 } // namespace marlowen

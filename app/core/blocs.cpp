@@ -1,5 +1,7 @@
 #include "core/blocs.h"
 
+#include "pages/apartment_selection_page/bloc/apartment_info_bloc.h"
+#include "pages/apartment_selection_page/bloc/filter_data_bloc.h"
 #include "pages/main_page/bloc/color_light_cubit.h"
 #include "pages/main_page/bloc/load_house_bloc.h"
 #include "pages/main_page/bloc/show_info_card_bloc.h"
@@ -64,6 +66,16 @@ ShowMenuCubit* Blocs::showMenuCubit() const
 ColorLightCubit* Blocs::colorLightCubit() const
 {
     return holder<ColorLightCubit>();
+}
+
+ApartmentInfoBloc* Blocs::apartmentInfoBloc() const
+{
+    return holder<ApartmentInfoBloc>();
+}
+
+FilterDataBloc* Blocs::filterDataBloc() const
+{
+    return holder<FilterDataBloc>();
 }
 
 LoadHouseBloc* Blocs::loadHouseBloc() const

@@ -14,6 +14,8 @@ class ServiceMessageCubit;
 class WritePortCommandCubit;
 class ShowMenuCubit;
 class ColorLightCubit;
+class ApartmentInfoBloc;
+class FilterDataBloc;
 class LoadHouseBloc;
 class ShowInfoCardBloc;
 class LoadSectionBloc;
@@ -24,6 +26,8 @@ Q_MOC_INCLUDE("pages/wrap_page/bloc/service_message_cubit.h")
 Q_MOC_INCLUDE("services/write_port_command_cubit.h")
 Q_MOC_INCLUDE("pages/main_page/bloc/show_menu_cubit.h")
 Q_MOC_INCLUDE("pages/main_page/bloc/color_light_cubit.h")
+Q_MOC_INCLUDE("pages/apartment_selection_page/bloc/apartment_info_bloc.h")
+Q_MOC_INCLUDE("pages/apartment_selection_page/bloc/filter_data_bloc.h")
 Q_MOC_INCLUDE("pages/main_page/bloc/load_house_bloc.h")
 Q_MOC_INCLUDE("pages/main_page/bloc/show_info_card_bloc.h")
 Q_MOC_INCLUDE("pages/section_page/bloc/load_section_bloc.h")
@@ -40,6 +44,8 @@ class Blocs : public QObject {
     Q_PROPERTY(marlowen::WritePortCommandCubit* writePortCommandCubit READ writePortCommandCubit CONSTANT)
     Q_PROPERTY(marlowen::ShowMenuCubit* showMenuCubit READ showMenuCubit CONSTANT)
     Q_PROPERTY(marlowen::ColorLightCubit* colorLightCubit READ colorLightCubit CONSTANT)
+    Q_PROPERTY(marlowen::ApartmentInfoBloc* apartmentInfoBloc READ apartmentInfoBloc CONSTANT)
+    Q_PROPERTY(marlowen::FilterDataBloc* filterDataBloc READ filterDataBloc CONSTANT)
     Q_PROPERTY(marlowen::LoadHouseBloc* loadHouseBloc READ loadHouseBloc CONSTANT)
     Q_PROPERTY(marlowen::ShowInfoCardBloc* showInfoCardBloc READ showInfoCardBloc CONSTANT)
     Q_PROPERTY(marlowen::LoadSectionBloc* loadSectionBloc READ loadSectionBloc CONSTANT)
@@ -55,6 +61,8 @@ public:
     [[nodiscard]] WritePortCommandCubit* writePortCommandCubit() const;
     [[nodiscard]] ShowMenuCubit* showMenuCubit() const;
     [[nodiscard]] ColorLightCubit* colorLightCubit() const;
+    [[nodiscard]] ApartmentInfoBloc* apartmentInfoBloc() const;
+    [[nodiscard]] FilterDataBloc* filterDataBloc() const;
     [[nodiscard]] LoadHouseBloc* loadHouseBloc() const;
     [[nodiscard]] ShowInfoCardBloc* showInfoCardBloc() const;
     [[nodiscard]] LoadSectionBloc* loadSectionBloc() const;

@@ -22,4 +22,17 @@ QVariantMap CarouselRouteArgs::properties() const
     return {{QStringLiteral("title"), title}};
 }
 
+QString ApartmentInfoRouteArgs::toString() const
+{
+    if (!apartment) {
+        return QStringLiteral("ApartmentInfoRouteArgs{key: null, apartment: null}");
+    }
+    return QStringLiteral("ApartmentInfoRouteArgs{key: null, apartment: FlatSet{id: %1, article: %2}}").arg(apartment->id).arg(apartment->article);
+}
+
+QVariantMap ApartmentInfoRouteArgs::properties() const
+{
+    return {{QStringLiteral("apartment"), QVariant::fromValue(FlatSetView{apartment})}};
+}
+
 } // namespace marlowen

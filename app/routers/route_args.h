@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/flat_set_view.h"
+
 #include <QString>
 #include <QVariantMap>
 
@@ -25,6 +27,19 @@ struct CarouselRouteArgs {
     [[nodiscard]] QString toString() const;
     [[nodiscard]] QVariantMap properties() const;
     bool operator==(const CarouselRouteArgs&) const = default;
+};
+
+// The apartment travels as a FlatSetView: the details screen shares the record, so it stays
+// whole whatever the apartment list does meanwhile.
+struct ApartmentInfoRouteArgs {
+    std::shared_ptr<const FlatSet> apartment;
+
+    [[nodiscard]] QString toString() const;
+    [[nodiscard]] QVariantMap properties() const;
+    friend bool operator==(const ApartmentInfoRouteArgs& a, const ApartmentInfoRouteArgs& b)
+    {
+        return FlatSetView{a.apartment} == FlatSetView{b.apartment};
+    }
 };
 
 } // namespace marlowen

@@ -24,6 +24,8 @@ AppRouter::AppRouter(QObject* parent) : QObject{parent}
     add("AboutProjectRoute", "pages/about_project_page/AboutProjectScreen.qml");
     add("CarouselRoute", "pages/carousel_page/CarouselScreen.qml");
     add("VideoPlayerRoute", "pages/video_player_page/VideoPlayerScreen.qml");
+    add("ApartmentSelectionRoute", "pages/apartment_selection_page/ApartmentSelectionScreen.qml");
+    add("ApartmentInfoRoute", "pages/apartment_info_page/ApartmentInfoScreen.qml");
     stack_ << initialRoute().name;
 }
 

@@ -3,3 +3,4 @@ target_sources(app PRIVATE
   services/custom_image_cache.cpp services/custom_image_cache.h)
 include(services/server.cmake OPTIONAL)
 include(services/lighting.cmake OPTIONAL)
+include(services/plans.cmake OPTIONAL)

@@ -62,6 +62,8 @@ TEST(BlocListTest, RegistersTheApplicationHoldersInOrder)
                                            QStringLiteral("ShowSectionInfoCardBloc"),
                                            QStringLiteral("ShowMenuCubit"),
                                            QStringLiteral("ColorLightCubit"),
+                                           QStringLiteral("ApartmentInfoBloc"),
+                                           QStringLiteral("FilterDataBloc"),
                                        }));
 }
 

@@ -106,7 +106,13 @@ std::string drawApartmentPlan(const Layout& layout)
     rooms.push_back({layout.area > 55.0 ? "Гардероб" : "Кладовая", margin + w * 0.8, backTop, w * 0.2, backH});
 
     std::ostringstream svg;
-    header(svg, (layout.id % 2) == 1, "plan_" + std::to_string(layout.id), canvasW, canvasH);
+    const bool declaration = (layout.id % 2) == 1;
+    header(svg, declaration, "plan_" + std::to_string(layout.id), canvasW, canvasH);
+    // The kiosk restyles top-level shapes only in files that begin with the root element;
+    // exports with a declaration keep their drawing in a layer group, as Illustrator writes it.
+    if (declaration) {
+        svg << "<g id=\"Layer_1\">\n";
+    }
     // A top-level background shape with a class, as exports have.
     svg << "<rect class=\"st0\" width=\"" << n(canvasW) << "\" height=\"" << n(canvasH) << "\"/>\n";
 
@@ -164,6 +170,9 @@ std::string drawApartmentPlan(const Layout& layout)
     svg << "</g>\n";
     svg << "<text transform=\"matrix(1 0 0 1 " << n(margin) << ' ' << n(canvasH - 10) << ")\" class=\"st5\">Общая площадь "
         << area(layout.area) << "</text>\n";
+    if (declaration) {
+        svg << "</g>\n";
+    }
     svg << "</svg>\n";
     return svg.str();
 }

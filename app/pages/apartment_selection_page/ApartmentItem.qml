@@ -1,0 +1,165 @@
+import QtQuick
+import Marlowen
+
+// One apartment: a 137 px summary that expands to 1017 px with the plan, the information row
+// and "Подробнее". The big plan exists only while the card is open (or animating), so a
+// collapsed or recycled card holds no decoded plan.
+Rectangle {
+    id: card
+    objectName: "apartmentCard_" + modelData.apartmentId
+
+    required property ApartmentRecord modelData
+    property bool expanded: false
+
+    height: expanded ? 1017 : 137
+    radius: 6
+    color: "white"
+    clip: true
+
+    Behavior on height {
+        NumberAnimation {
+            id: heightAnimation
+            duration: 400
+        }
+    }
+
+    Column {
+        x: 20
+        y: 40
+        width: card.width - 40
+        spacing: 42
+
+        Item {
+            width: parent.width
+            height: 73
+
+            Row {
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 20
+                ImageCustomWidget {
+                    objectName: "cardThumbnail"
+                    width: 54
+                    height: 73
+                    url: card.modelData.bigLayout
+                }
+                ThemedText {
+                    objectName: "cardTitle"
+                    anchors.verticalCenter: parent.verticalCenter
+                    textStyle: TextTheme.titleLarge
+                    font.pixelSize: 30
+                    color: "black"
+                    text: card.modelData.title
+                }
+                ThemedText {
+                    objectName: "cardArea"
+                    anchors.verticalCenter: parent.verticalCenter
+                    textStyle: TextTheme.titleLarge
+                    font.pixelSize: 30
+                    font.weight: Font.Medium
+                    color: "black"
+                    text: card.modelData.areaText
+                }
+            }
+
+            Row {
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 20
+                ThemedText {
+                    objectName: "cardPrice"
+                    anchors.verticalCenter: parent.verticalCenter
+                    textStyle: TextTheme.titleLarge
+                    font.pixelSize: 30
+                    color: "black"
+                    text: card.modelData.priceText
+                }
+                Rectangle {
+                    objectName: "cardToggle"
+                    width: 50
+                    height: 50
+                    radius: 25
+                    color: ColorsApp.scaffoldBackground
+                    // The plus, 34 px, in both states.
+                    Rectangle {
+                        anchors.centerIn: parent
+                        width: 24
+                        height: 3
+                        radius: 1.5
+                        color: ColorsApp.accentColor
+                    }
+                    Rectangle {
+                        anchors.centerIn: parent
+                        width: 3
+                        height: 24
+                        radius: 1.5
+                        color: ColorsApp.accentColor
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: card.expanded = !card.expanded
+                    }
+                }
+            }
+        }
+
+        Rectangle {
+            width: parent.width
+            height: 1
+            color: LightTheme.outline
+            opacity: 0.4
+        }
+
+        Loader {
+            objectName: "cardPlan"
+            width: parent.width
+            height: 600
+            active: card.expanded || heightAnimation.running
+            sourceComponent: ImageCustomWidget {
+                url: card.modelData.bigLayout
+            }
+        }
+
+        Row {
+            objectName: "cardInformationRow"
+            anchors.horizontalCenter: parent.horizontalCenter
+            height: 30
+            spacing: 30
+            Repeater {
+                model: card.modelData.informationRow
+                delegate: Item {
+                    required property var modelData
+                    width: modelData.divider ? 1 : label.implicitWidth
+                    height: 30
+                    Rectangle {
+                        visible: parent.modelData.divider
+                        anchors.fill: parent
+                        color: LightTheme.outline
+                    }
+                    TextItemWidget {
+                        id: label
+                        visible: !parent.modelData.divider
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: parent.modelData.text
+                    }
+                }
+            }
+        }
+
+        Rectangle {
+            objectName: "cardDetailsButton"
+            width: parent.width
+            height: 67
+            color: ColorsApp.accentColor
+            ThemedText {
+                anchors.centerIn: parent
+                textStyle: TextTheme.labelMedium
+                color: "white"
+                text: "Подробнее"
+            }
+            MouseArea {
+                anchors.fill: parent
+                onClicked: Navigation.push("ApartmentInfoRoute", card.modelData.routeArguments())
+            }
+        }
+    }
+}

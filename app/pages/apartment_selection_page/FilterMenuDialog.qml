@@ -1,0 +1,129 @@
+import QtQuick
+import QtQuick.Controls
+import Marlowen
+
+// The filter panel: a modal 900 x 730 box. Its content is built anew at every opening, which
+// asks for the stored choices and the facets; both buttons reload the list with the choices
+// and close; a tap outside only closes.
+Popup {
+    id: dialog
+    objectName: "filterMenuDialog"
+
+    readonly property ApartmentInfoBloc holder: Blocs.apartmentInfoBloc
+    readonly property FilterDataBloc facetLoader: Blocs.filterDataBloc
+
+    function applyAndClose() {
+        if (holder)
+            holder.filterApartmentInfo()
+        close()
+    }
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: 900
+    height: 730
+    modal: true
+    closePolicy: Popup.CloseOnPressOutside
+    padding: 20
+    enter: null
+    exit: null
+
+    background: Rectangle {
+        radius: 20
+        color: "white"
+    }
+
+    contentItem: Loader {
+        active: dialog.visible
+        sourceComponent: Column {
+            spacing: 30
+
+            Item {
+                width: parent.width
+                height: 32
+                Item {
+                    objectName: "filterCloseButton"
+                    anchors.right: parent.right
+                    width: 32
+                    height: 32
+                    Repeater {
+                        model: [45, -45]
+                        Rectangle {
+                            required property int modelData
+                            anchors.centerIn: parent
+                            width: 28
+                            height: 3
+                            radius: 1.5
+                            rotation: modelData
+                            color: ColorsApp.accentColor
+                        }
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: dialog.applyAndClose()
+                    }
+                }
+            }
+
+            ThemedText {
+                textStyle: TextTheme.displayLarge
+                font.pixelSize: 36
+                text: "Фильтр"
+            }
+
+            Loader {
+                width: parent.width
+                height: 420
+                // Controls are made anew whenever the facets (re)arrive.
+                sourceComponent: dialog.facetLoader && dialog.facetLoader.loaded ? controls : progress
+            }
+
+            Rectangle {
+                objectName: "filterApplyButton"
+                width: 200
+                height: 50
+                color: ColorsApp.accentColor
+                Text {
+                    anchors.centerIn: parent
+                    color: "white"
+                    font.pixelSize: 18
+                    text: "Применить"
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: dialog.applyAndClose()
+                }
+            }
+
+            Component.onCompleted: {
+                if (dialog.holder)
+                    dialog.holder.filterUserDataLoad()
+                if (dialog.facetLoader)
+                    dialog.facetLoader.requestFilterData()
+            }
+        }
+    }
+
+    Component {
+        id: progress
+        Item {
+            SelectionProgress {
+                objectName: "filterProgress"
+                anchors.centerIn: parent
+            }
+        }
+    }
+
+    Component {
+        id: controls
+        Column {
+            objectName: "filterControls"
+            spacing: 20
+            FilterSortListWidget {}
+            FilterBuildingWidget {}
+            FilterRoomWidget {}
+            FilterPriceWidget {}
+            FilterFloorWidget {}
+        }
+    }
+}

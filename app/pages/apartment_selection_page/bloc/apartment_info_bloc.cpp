@@ -1,0 +1,148 @@
+#include "pages/apartment_selection_page/bloc/apartment_info_bloc.h"
+
+#include "models/flat_set_view.h"
+#include "models/info_section.h"
+#include "pages/apartment_selection_page/apartment_record.h"
+#include "pages/apartment_selection_page/apartment_texts.h"
+#include "services/server_api.h"
+
+#include <algorithm>
+
+namespace marlowen {
+
+void completeApartments(const std::vector<InfoApartment>& floors, const std::vector<InfoSection>& sections, FlatList& flats)
+{
+    for (const InfoApartment& floor : floors) {
+        for (const std::shared_ptr<FlatSet>& flat : floor.flatSet) {
+            const auto section{std::find_if(sections.begin(), sections.end(),
+                                            [&](const InfoSection& candidate) { return candidate.title == flat->numberHome; })};
+            if (section == sections.end()) {
+                throw MissingSectionError{"no section titled \"" + flat->numberHome.toStdString() + "\""};
+            }
+            flat->stageRvePlan = section->stageRvePlan;
+            flat->numberFloor = floor.number;
+            flat->totalFloors = floor.totalFloors;
+        }
+        flats.insert(flats.end(), floor.flatSet.begin(), floor.flatSet.end());
+    }
+}
+
+void sortFlats(FlatList& flats, int sort)
+{
+    if (sort == 0) {
+        std::sort(flats.begin(), flats.end(), [](const auto& a, const auto& b) { return a->actualPrice < b->actualPrice; });
+    } else if (sort == 1) {
+        std::sort(flats.begin(), flats.end(), [](const auto& a, const auto& b) { return a->actualPrice > b->actualPrice; });
+    }
+}
+
+ApartmentInfoBloc::ApartmentInfoBloc(ServerApi& api, QObject* parent)
+    : Bloc{QStringLiteral("ApartmentInfoBloc"), ApartmentInfoInitial{}, parent}, api_{api}
+{
+}
+
+ApartmentInfoBloc::~ApartmentInfoBloc()
+{
+    qDeleteAll(records_);
+}
+
+ApartmentInfoBloc::Kind ApartmentInfoBloc::kind() const
+{
+    switch (state().index()) {
+    case 1:
+        return Kind::Loading;
+    case 2:
+        return Kind::Loaded;
+    case 3:
+        return Kind::FilterUserData;
+    default:
+        return Kind::Initial;
+    }
+}
+
+QString ApartmentInfoBloc::countText() const
+{
+    return foundCountText(count());
+}
+
+QVariant ApartmentInfoBloc::apartmentById(qint64 id) const
+{
+    const std::shared_ptr<FlatSet> flat{findApartment(id)};
+    return flat ? QVariant::fromValue(FlatSetView{flat}) : QVariant{};
+}
+
+std::shared_ptr<FlatSet> ApartmentInfoBloc::findApartment(std::int64_t id) const
+{
+    for (ApartmentRecord* record : apartments()) {
+        if (record->apartmentId() == id) {
+            return record->flat();
+        }
+    }
+    return nullptr;
+}
+
+QCoro::Task<> ApartmentInfoBloc::handle(ApartmentInfoEvent event)
+{
+    if (std::holds_alternative<QueryApartmentsInfo>(event)) {
+        co_await load(false);
+    } else if (std::holds_alternative<FilterApartmentInfo>(event)) {
+        co_await load(true);
+    } else if (std::holds_alternative<FilterUserDataLoad>(event)) {
+        publish(LoadedFilterUserDataState{&filter_});
+    } else if (auto* rooms = std::get_if<FilterRoomSave>(&event)) {
+        filter_.rooms = rooms->rooms;
+        filter_.euro = rooms->euro;
+    } else if (auto* buildings = std::get_if<FilterBuildingSave>(&event)) {
+        filter_.buildings = buildings->buildings;
+    } else if (auto* price = std::get_if<FilterPriceSave>(&event)) {
+        filter_.minPrice = price->minPrice;
+        filter_.maxPrice = price->maxPrice;
+    } else if (auto* floor = std::get_if<FilterFloorSave>(&event)) {
+        filter_.floorFrom = floor->floorFrom;
+        filter_.floorTo = floor->floorTo;
+    } else if (auto* sort = std::get_if<FilterSortListSave>(&event)) {
+        filter_.sort = sort->sort;
+    }
+}
+
+QCoro::Task<> ApartmentInfoBloc::load(bool byFilter)
+{
+    const std::uint64_t ticket{++loadsStarted_};
+    // This load's own list: an overlapping load never appends into it.
+    const auto flats{std::make_shared<FlatList>()};
+    flats_ = flats;
+    publish(LoadingApartmentState{});
+
+    // Awaited into plain variables: GCC 12 mishandles co_await inside a braced initialiser.
+    std::vector<InfoApartment> floors;
+    std::vector<InfoSection> sections;
+    if (byFilter) {
+        floors = co_await guard(api_.getApartmentFilter(filter_));
+        sections = co_await guard(api_.getAllSections());
+    } else {
+        sections = co_await guard(api_.getAllSections());
+        floors = co_await guard(api_.getApartment());
+    }
+    // A failure here leaves the state in LoadingApartmentState and the error reported.
+    completeApartments(floors, sections, *flats);
+    if (ticket != loadsStarted_) {
+        co_return; // overtaken by a newer load, which publishes its own answer
+    }
+    sortFlats(*flats, filter_.sort);
+    publishLoaded(*flats);
+}
+
+void ApartmentInfoBloc::publishLoaded(const FlatList& flats)
+{
+    QList<ApartmentRecord*> previous{std::exchange(records_, {})};
+    records_.reserve(static_cast<qsizetype>(flats.size()));
+    for (const std::shared_ptr<FlatSet>& flat : flats) {
+        records_ << new ApartmentRecord(flat, this);
+    }
+    publish(LoadedApartmentState{flats});
+    for (ApartmentRecord* record : previous) {
+        record->deleteLater();
+    }
+}
+
+} // namespace marlowen

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+class QNetworkAccessManager;
+
+namespace pugi {
+class xml_document;
+class xml_node;
+} // namespace pugi
+
+namespace marlowen {
+
+// A plan could not be fetched or rewritten; the text is what the log shows.
+class PlanError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Fetches an Illustrator-style SVG floor plan and rewrites its CSS class rules into inline
+// `style` attributes, because the SVG renderer ignores the class rules of a `style` element.
+// The result is SVG text; nothing is rasterised here.
+class ConverterSvgToPng : public QObject {
+    Q_OBJECT
+public:
+    // Selector text (".st0") to its declarations ("fill:#FFFFFF;").
+    using StyleMap = std::unordered_map<std::string, std::string>;
+
+    struct Limits {
+        std::chrono::milliseconds connect{20000};
+        std::chrono::milliseconds receive{10000};
+    };
+
+    explicit ConverterSvgToPng(QObject* parent = nullptr);
+    ConverterSvgToPng(Limits limits, QObject* parent);
+    ~ConverterSvgToPng() override;
+
+    // Fetch, parse, rewrite, print. Throws PlanError (or std::exception) on any failure.
+    [[nodiscard]] QCoro::Task<QString> getStringSvgImage(QString url);
+
+    // GET of an absolute http or https URL: the body for status 200, the empty text for any
+    // other status the client delivers. Failed requests and other schemes throw PlanError.
+    [[nodiscard]] QCoro::Task<QString> _loadStringSvgUrl(QString url);
+
+    // Parse, rewrite and print compactly: the synchronous half of getStringSvgImage.
+    [[nodiscard]] static std::string restyle(std::string_view svgText);
+
+    // The parse options that keep every node the rewrite looks at (top-level white space and
+    // comments, white-space text inside elements). Throws PlanError on text that is not
+    // well-formed XML with exactly one root element.
+    static void parse(pugi::xml_document& document, std::string_view svgText);
+
+    // Rewrites the parsed document in place: patterns, style rules, groups, top level.
+    static void _getNewXmlDocument(pugi::xml_document& document);
+
+    // The rule map of a `style` element: rules are the tab-separated pieces of its text.
+    [[nodiscard]] static StyleMap _getMapStyle(const pugi::xml_node& styleElement);
+
+private:
+    QNetworkAccessManager* http_{nullptr};
+    Limits limits_;
+};
+
+} // namespace marlowen

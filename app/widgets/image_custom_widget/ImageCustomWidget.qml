@@ -1,0 +1,46 @@
+import QtQuick
+import Marlowen
+
+// A plan picture sized by its user. ".svg" URLs are fetched, restyled and drawn by
+// SvgImageView; any other URL is a network picture shown at its own size, shrunk to fit,
+// centred. Nothing is held while the widget is hidden: the view is rebuilt when shown.
+Item {
+    id: widget
+
+    property string url
+
+    Loader {
+        id: content
+        anchors.fill: parent
+        // One binding decides, so a URL change never builds the wrong view on the way.
+        sourceComponent: !widget.visible || widget.url === "" ? null : (PlanUrl.isSvg(widget.url) ? svgView : pictureView)
+    }
+
+    Component {
+        id: svgView
+        SvgImageView {
+            objectName: "planSvg"
+            url: widget.url
+        }
+    }
+
+    Component {
+        id: pictureView
+        Item {
+            Image {
+                id: picture
+                objectName: "planPicture"
+                readonly property real fit: implicitWidth > 0 && implicitHeight > 0
+                    ? Math.min(1, parent.width / implicitWidth, parent.height / implicitHeight) : 0
+                anchors.centerIn: parent
+                width: implicitWidth * fit
+                height: implicitHeight * fit
+                source: PlanUrl.pictureSource(widget.url)
+                asynchronous: true
+                cache: false
+                smooth: true
+                mipmap: true
+            }
+        }
+    }
+}

@@ -3,29 +3,11 @@
 #include "models/decode_error.h"
 #include "models/filter_data_model.h"
 
-#include <QtGlobal>
+#include "fuzz_support.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-
-namespace marlowen::fuzz {
-
-// A failed invariant traps so that libFuzzer keeps the input.
-inline void check(bool ok)
-{
-    if (!ok) {
-        __builtin_trap();
-    }
-}
-
-inline void silenceQt()
-{
-    static const auto previous{qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {})};
-    Q_UNUSED(previous);
-}
-
-} // namespace marlowen::fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -7,30 +7,12 @@
 #include <QUrlQuery>
 
 #include <cmath>
-#include <QtGlobal>
+#include "fuzz_support.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
-
-namespace marlowen::fuzz {
-
-// A failed invariant traps so that libFuzzer keeps the input.
-inline void check(bool ok)
-{
-    if (!ok) {
-        __builtin_trap();
-    }
-}
-
-inline void silenceQt()
-{
-    static const auto previous{qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {})};
-    Q_UNUSED(previous);
-}
-
-} // namespace marlowen::fuzz
 
 namespace {
 

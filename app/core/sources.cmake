@@ -6,5 +6,6 @@ target_sources(app PRIVATE
   core/cubit.h
   core/developer_log.cpp core/developer_log.h
   core/dot_env.cpp core/dot_env.h
+  core/flag_labels.h
   core/my_http_overrides.cpp core/my_http_overrides.h
   core/state_holder.cpp core/state_holder.h)

@@ -1,5 +1,7 @@
 #include "pages/apartment_info_page/apartment_info_texts.h"
 
+#include "core/flag_labels.h"
+
 #include "models/info_apartment.h"
 
 namespace marlowen {
@@ -38,13 +40,7 @@ QStringList featureTiles(const FlatSet& flat)
         {flat.bathroomWindow, u"Окно в ванной"},
         {flat.storageDressingRoom, u"Наличие гардеробной"},
     };
-    QStringList texts;
-    for (const auto& [present, text] : tiles) {
-        if (present) {
-            texts << QString::fromUtf16(text);
-        }
-    }
-    return texts;
+    return labelsOfSetFlags(tiles);
 }
 
 } // namespace marlowen

@@ -1,5 +1,7 @@
 #include "pages/main_page/house_card.h"
 
+#include "core/flag_labels.h"
+
 #include <QVariantMap>
 
 #include <array>
@@ -72,7 +74,7 @@ QVariantList metroLinesForQml(const std::vector<MetroSet>& stations)
 
 QStringList houseFeatureChips(const InfoHouse& house)
 {
-    const std::array<std::pair<bool, const char16_t*>, 7> features{{
+    const std::pair<bool, const char16_t*> features[]{
         {house.withoutFinishing, u"Без отделки"},
         {house.hasWhitebox, u"White box"},
         {house.hasDesign, u"Дизайнерская"},
@@ -80,14 +82,8 @@ QStringList houseFeatureChips(const InfoHouse& house)
         {house.hasBusinessClass, u"Бизнес-класс"},
         {house.hasComfortClass, u"Комфорт-класс"},
         {house.hasStandardClass, u"Стандарт-класс"},
-    }};
-    QStringList chips;
-    for (const auto& [applies, label] : features) {
-        if (applies) {
-            chips << QString::fromUtf16(label);
-        }
-    }
-    return chips;
+    };
+    return labelsOfSetFlags(features);
 }
 
 std::vector<PriceRow> housePriceRows(const InfoHouse& house)

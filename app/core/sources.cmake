@@ -1,4 +1,5 @@
 target_sources(app PRIVATE
+  core/automation_probe.cpp core/automation_probe.h
   core/bloc.h
   core/bloc_list.cpp core/bloc_list.h
   core/bloc_scope.cpp core/bloc_scope.h
@@ -8,4 +9,5 @@ target_sources(app PRIVATE
   core/dot_env.cpp core/dot_env.h
   core/flag_labels.h
   core/my_http_overrides.cpp core/my_http_overrides.h
+  core/record_list.h
   core/state_holder.cpp core/state_holder.h)

@@ -41,10 +41,7 @@ ApartmentInfoBloc::ApartmentInfoBloc(ServerApi& api, QObject* parent)
 {
 }
 
-ApartmentInfoBloc::~ApartmentInfoBloc()
-{
-    qDeleteAll(records_);
-}
+ApartmentInfoBloc::~ApartmentInfoBloc() = default;
 
 ApartmentInfoBloc::Kind ApartmentInfoBloc::kind() const
 {
@@ -134,15 +131,7 @@ QCoro::Task<> ApartmentInfoBloc::load(bool byFilter)
 
 void ApartmentInfoBloc::publishLoaded(const FlatList& flats)
 {
-    QList<ApartmentRecord*> previous{std::exchange(records_, {})};
-    records_.reserve(static_cast<qsizetype>(flats.size()));
-    for (const std::shared_ptr<FlatSet>& flat : flats) {
-        records_ << new ApartmentRecord(flat, this);
-    }
-    publish(LoadedApartmentState{flats});
-    for (ApartmentRecord* record : previous) {
-        record->deleteLater();
-    }
+    records_.replace(flats, this, [&] { publish(LoadedApartmentState{flats}); });
 }
 
 } // namespace marlowen

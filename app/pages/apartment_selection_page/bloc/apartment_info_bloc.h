@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/bloc.h"
+#include "core/record_list.h"
 #include "models/filter_model.h"
 #include "models/info_apartment.h"
 
@@ -128,7 +129,7 @@ public:
     [[nodiscard]] bool loaded() const { return kind() == Kind::Loaded; }
     [[nodiscard]] int count() const { return loaded() ? static_cast<int>(records_.size()) : 0; }
     [[nodiscard]] QString countText() const;
-    [[nodiscard]] QList<ApartmentRecord*> apartments() const { return loaded() ? records_ : QList<ApartmentRecord*>{}; }
+    [[nodiscard]] QList<ApartmentRecord*> apartments() const { return loaded() ? records_.items() : QList<ApartmentRecord*>{}; }
 
     // The visitor's choices: one object for the holder's life, changed in place.
     [[nodiscard]] const FilterModel& filter() const noexcept { return filter_; }
@@ -146,7 +147,7 @@ private:
     FilterModel filter_;
     std::shared_ptr<FlatList> flats_{std::make_shared<FlatList>()};
     std::uint64_t loadsStarted_{0};
-    QList<ApartmentRecord*> records_;
+    RecordList<ApartmentRecord> records_;
 };
 
 } // namespace marlowen

@@ -10,10 +10,7 @@ LoadHouseBloc::LoadHouseBloc(ServerApi& api, QObject* parent)
 {
 }
 
-LoadHouseBloc::~LoadHouseBloc()
-{
-    qDeleteAll(records_);
-}
+LoadHouseBloc::~LoadHouseBloc() = default;
 
 QCoro::Task<> LoadHouseBloc::handle(LoadHouseEvent /*event*/)
 {
@@ -28,15 +25,7 @@ QCoro::Task<> LoadHouseBloc::handle(LoadHouseEvent /*event*/)
     if (LoadHouseState{loadedState} == state()) {
         co_return; // the same houses are already on the plan
     }
-    // The records QML sees change together with the state; the old ones go once QML let go.
-    QList<HouseRecord*> previous = std::exchange(records_, {});
-    for (const InfoHouse& house : loadedState.houses) {
-        records_ << new HouseRecord(house, this);
-    }
-    publish(std::move(loadedState));
-    for (HouseRecord* record : previous) {
-        record->deleteLater();
-    }
+    records_.replace(loadedState.houses, this, [&] { publish(std::move(loadedState)); });
     Q_EMIT housesLoaded();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/bloc.h"
+#include "core/record_list.h"
 #include "models/info_house.h"
 
 #include <QList>
@@ -44,13 +45,13 @@ class LoadHouseBloc : public Bloc<LoadHouseEvent, LoadHouseState> {
     Q_PROPERTY(QList<marlowen::HouseRecord*> houses READ houses NOTIFY stateChanged)
 public:
     explicit LoadHouseBloc(ServerApi& api, QObject* parent = nullptr);
-    ~LoadHouseBloc() override;
+    ~LoadHouseBloc() override; // out of line: HouseRecord is complete only there
 
     Q_INVOKABLE void queryLoadHouse() { add(QueryLoadHouseEvent{}); }
 
     [[nodiscard]] bool loaded() const { return std::holds_alternative<LoadedHouseState>(state()); }
     // The houses of the current LoadedHouseState, for QML; empty in any other state.
-    [[nodiscard]] QList<HouseRecord*> houses() const { return loaded() ? records_ : QList<HouseRecord*>{}; }
+    [[nodiscard]] QList<HouseRecord*> houses() const { return loaded() ? records_.items() : QList<HouseRecord*>{}; }
 
 Q_SIGNALS:
     // A new LoadedHouseState was published (also an empty one).
@@ -61,7 +62,7 @@ protected:
 
 private:
     ServerApi& api_;
-    QList<HouseRecord*> records_;
+    RecordList<HouseRecord> records_;
 };
 
 } // namespace marlowen

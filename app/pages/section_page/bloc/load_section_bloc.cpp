@@ -10,10 +10,7 @@ LoadSectionBloc::LoadSectionBloc(ServerApi& api, QObject* parent)
 {
 }
 
-LoadSectionBloc::~LoadSectionBloc()
-{
-    qDeleteAll(records_);
-}
+LoadSectionBloc::~LoadSectionBloc() = default;
 
 QCoro::Task<> LoadSectionBloc::handle(LoadSectionEvent event)
 {
@@ -26,14 +23,7 @@ QCoro::Task<> LoadSectionBloc::handle(LoadSectionEvent event)
     if (LoadSectionState{loadedState} == state()) {
         co_return;
     }
-    QList<SectionRecord*> previous = std::exchange(records_, {});
-    for (const InfoSection& section : loadedState.sections) {
-        records_ << new SectionRecord(section, this);
-    }
-    publish(std::move(loadedState));
-    for (SectionRecord* record : previous) {
-        record->deleteLater();
-    }
+    records_.replace(loadedState.sections, this, [&] { publish(std::move(loadedState)); });
 }
 
 } // namespace marlowen

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/bloc.h"
+#include "core/record_list.h"
 #include "models/info_section.h"
 
 #include <QList>
@@ -44,19 +45,19 @@ class LoadSectionBloc : public Bloc<LoadSectionEvent, LoadSectionState> {
     Q_PROPERTY(QList<marlowen::SectionRecord*> sections READ sections NOTIFY stateChanged)
 public:
     explicit LoadSectionBloc(ServerApi& api, QObject* parent = nullptr);
-    ~LoadSectionBloc() override;
+    ~LoadSectionBloc() override; // out of line: SectionRecord is complete only there
 
     Q_INVOKABLE void queryLoadSection(qint64 houseId) { add(QueryLoadSectionEvent{houseId}); }
 
     [[nodiscard]] bool loaded() const { return std::holds_alternative<LoadedSectionState>(state()); }
-    [[nodiscard]] QList<SectionRecord*> sections() const { return loaded() ? records_ : QList<SectionRecord*>{}; }
+    [[nodiscard]] QList<SectionRecord*> sections() const { return loaded() ? records_.items() : QList<SectionRecord*>{}; }
 
 protected:
     QCoro::Task<> handle(LoadSectionEvent event) override;
 
 private:
     ServerApi& api_;
-    QList<SectionRecord*> records_;
+    RecordList<SectionRecord> records_;
 };
 
 } // namespace marlowen

@@ -62,28 +62,27 @@ private:
             try {
                 co_await std::move(operation);
             } catch (...) {
-                if (!*alive) {
-                    throw HolderClosed{};
-                }
+                throwIfClosed(*alive);
                 throw;
             }
-            if (!*alive) {
-                throw HolderClosed{};
-            }
+            throwIfClosed(*alive);
         } else {
             std::optional<T> result;
             try {
                 result.emplace(co_await std::move(operation));
             } catch (...) {
-                if (!*alive) {
-                    throw HolderClosed{};
-                }
+                throwIfClosed(*alive);
                 throw;
             }
-            if (!*alive) {
-                throw HolderClosed{};
-            }
+            throwIfClosed(*alive);
             co_return std::move(*result);
+        }
+    }
+
+    static void throwIfClosed(bool alive)
+    {
+        if (!alive) {
+            throw HolderClosed{};
         }
     }
 };

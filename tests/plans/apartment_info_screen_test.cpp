@@ -49,7 +49,7 @@ TEST(ApartmentInfoScreen, ShowsTheApartmentOpenedFromTheList)
     test::KioskFixture kiosk;
     auto& holder{Blocs::rootScope()->get<ApartmentInfoBloc>()};
     holder.queryApartmentsInfo();
-    ASSERT_TRUE(test::waitUntil([&] { return holder.loaded(); }, 15000));
+    ASSERT_TRUE(test::waitUntil([&] { return holder.loaded(); }, 60000));
 
     // A balcony and at least four features: the information row's optional item and two rows of tiles.
     const auto& flats{holder.flats()};

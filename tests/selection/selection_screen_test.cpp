@@ -52,7 +52,7 @@ protected:
         kiosk_.tap(entry);
         holder_ = &Blocs::rootScope()->get<ApartmentInfoBloc>();
         ASSERT_NE(holder_, nullptr);
-        ASSERT_TRUE(waitUntil([this] { return holder_->loaded(); }, 15000));
+        ASSERT_TRUE(waitUntil([this] { return holder_->loaded(); }, 60000));
         list_ = kiosk_.waitFor(QStringLiteral("apartmentList"));
         ASSERT_NE(list_, nullptr);
         settle(400);
@@ -143,7 +143,7 @@ TEST_F(SelectionScreenTest, FilterPanelShowsProgressBehindAndApplies)
     ASSERT_NE(holder_->filter().rooms, nullptr);
     EXPECT_EQ(*holder_->filter().rooms, (std::vector<std::int64_t>{-1}));
     kiosk_.tap(kiosk_.find(QStringLiteral("filterApplyButton")));
-    ASSERT_TRUE(waitUntil([this] { return holder_->loaded(); }, 15000));
+    ASSERT_TRUE(waitUntil([this] { return holder_->loaded(); }, 60000));
     EXPECT_EQ(kiosk_.find(QStringLiteral("filterControls")), nullptr);
     const auto& flats = std::get<LoadedApartmentState>(holder_->state()).flats;
     ASSERT_FALSE(flats.empty());

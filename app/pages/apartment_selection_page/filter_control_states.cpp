@@ -24,19 +24,9 @@ const FilterModel* storedChoices(const ApartmentInfoBloc* holder)
 constexpr std::size_t hiddenBuildings{5};
 } // namespace
 
-// ---- chips
+// ---- shared by the rows
 
-ChipFilterState::ChipFilterState(QObject* parent) : QObject{parent} {}
-
-void ChipFilterState::setKind(Kind kind)
-{
-    if (kind_ != kind) {
-        kind_ = kind;
-        Q_EMIT kindChanged();
-    }
-}
-
-void ChipFilterState::setHolder(ApartmentInfoBloc* holder)
+void FilterRowState::setHolder(ApartmentInfoBloc* holder)
 {
     if (holder_ != holder) {
         holder_ = holder;
@@ -44,11 +34,30 @@ void ChipFilterState::setHolder(ApartmentInfoBloc* holder)
     }
 }
 
-void ChipFilterState::setFacetSource(FilterDataBloc* source)
+void FilterRowState::setFacetSource(FilterDataBloc* source)
 {
     if (facetSource_ != source) {
         facetSource_ = source;
         Q_EMIT facetSourceChanged();
+    }
+}
+
+void FilterRowState::takeFacetsFromSource()
+{
+    if (facetSource_ != nullptr && facetSource_->facets() != nullptr) {
+        setFacets(*facetSource_->facets());
+    }
+}
+
+// ---- chips
+
+ChipFilterState::ChipFilterState(QObject* parent) : FilterRowState{parent} {}
+
+void ChipFilterState::setKind(Kind kind)
+{
+    if (kind_ != kind) {
+        kind_ = kind;
+        Q_EMIT kindChanged();
     }
 }
 
@@ -66,9 +75,7 @@ void ChipFilterState::setFacets(const Facets& facets)
 
 void ChipFilterState::start()
 {
-    if (facetSource_ != nullptr && facetSource_->facets() != nullptr) {
-        setFacets(*facetSource_->facets());
-    }
+    takeFacetsFromSource();
     build();
 }
 
@@ -162,29 +169,13 @@ void ChipFilterState::tap(int index)
 
 // ---- ranges
 
-RangeFilterState::RangeFilterState(QObject* parent) : QObject{parent} {}
+RangeFilterState::RangeFilterState(QObject* parent) : FilterRowState{parent} {}
 
 void RangeFilterState::setKind(Kind kind)
 {
     if (kind_ != kind) {
         kind_ = kind;
         Q_EMIT kindChanged();
-    }
-}
-
-void RangeFilterState::setHolder(ApartmentInfoBloc* holder)
-{
-    if (holder_ != holder) {
-        holder_ = holder;
-        Q_EMIT holderChanged();
-    }
-}
-
-void RangeFilterState::setFacetSource(FilterDataBloc* source)
-{
-    if (facetSource_ != source) {
-        facetSource_ = source;
-        Q_EMIT facetSourceChanged();
     }
 }
 
@@ -202,9 +193,7 @@ void RangeFilterState::setFacets(const Facets& facets)
 
 void RangeFilterState::start()
 {
-    if (facetSource_ != nullptr && facetSource_->facets() != nullptr) {
-        setFacets(*facetSource_->facets());
-    }
+    takeFacetsFromSource();
     lowerRaw_ = from_;
     upperRaw_ = to_;
     loadPrice();

@@ -18,14 +18,40 @@
 
 namespace marlowen {
 
+// What the chip and range rows of the filter panel share: the list holder their choices are
+// saved to and the facet holder their chips or bounds come from.
+class FilterRowState : public QObject {
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_PROPERTY(marlowen::ApartmentInfoBloc* holder READ holder WRITE setHolder NOTIFY holderChanged)
+    Q_PROPERTY(marlowen::FilterDataBloc* facetSource READ facetSource WRITE setFacetSource NOTIFY facetSourceChanged)
+public:
+    using QObject::QObject;
+
+    [[nodiscard]] ApartmentInfoBloc* holder() const { return holder_; }
+    void setHolder(ApartmentInfoBloc* holder);
+    [[nodiscard]] FilterDataBloc* facetSource() const { return facetSource_; }
+    void setFacetSource(FilterDataBloc* source);
+    virtual void setFacets(const Facets& facets) = 0;
+
+Q_SIGNALS:
+    void holderChanged();
+    void facetSourceChanged();
+
+protected:
+    // The row's facets, when the facet holder has them.
+    void takeFacetsFromSource();
+
+    QPointer<ApartmentInfoBloc> holder_;
+    QPointer<FilterDataBloc> facetSource_;
+};
+
 // The state of a chip row of the filter panel (buildings or rooms). Made anew with its row;
 // after every tap it sends the whole chosen list, which the apartment list then shares.
-class ChipFilterState : public QObject {
+class ChipFilterState : public FilterRowState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(Kind kind READ kind WRITE setKind NOTIFY kindChanged)
-    Q_PROPERTY(marlowen::ApartmentInfoBloc* holder READ holder WRITE setHolder NOTIFY holderChanged)
-    Q_PROPERTY(marlowen::FilterDataBloc* facetSource READ facetSource WRITE setFacetSource NOTIFY facetSourceChanged)
     Q_PROPERTY(QStringList labels READ labels NOTIFY chipsChanged)
     Q_PROPERTY(QList<bool> isSelectItem READ isSelectItem NOTIFY chipsChanged)
 public:
@@ -36,11 +62,7 @@ public:
 
     [[nodiscard]] Kind kind() const noexcept { return kind_; }
     void setKind(Kind kind);
-    [[nodiscard]] ApartmentInfoBloc* holder() const { return holder_; }
-    void setHolder(ApartmentInfoBloc* holder);
-    [[nodiscard]] FilterDataBloc* facetSource() const { return facetSource_; }
-    void setFacetSource(FilterDataBloc* source);
-    void setFacets(const Facets& facets);
+    void setFacets(const Facets& facets) override;
 
     // The row's first build: its chips from the facets, then the stored choices.
     Q_INVOKABLE void start();
@@ -53,8 +75,6 @@ public:
 
 Q_SIGNALS:
     void kindChanged();
-    void holderChanged();
-    void facetSourceChanged();
     void chipsChanged();
 
 private:
@@ -64,8 +84,6 @@ private:
     [[nodiscard]] bool isEuroChip(qsizetype index) const;
 
     Kind kind_{Kind::Building};
-    QPointer<ApartmentInfoBloc> holder_;
-    QPointer<FilterDataBloc> facetSource_;
     // Chip i stands for values_[i]; the room row may end with the euro chip.
     std::vector<std::int64_t> values_;
     bool hasEuroChip_{false};
@@ -76,12 +94,10 @@ private:
 
 // The state of a range row of the filter panel (price or floor): two field texts, from which
 // the slider's handles are drawn and the saved values parsed.
-class RangeFilterState : public QObject {
+class RangeFilterState : public FilterRowState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(Kind kind READ kind WRITE setKind NOTIFY kindChanged)
-    Q_PROPERTY(marlowen::ApartmentInfoBloc* holder READ holder WRITE setHolder NOTIFY holderChanged)
-    Q_PROPERTY(marlowen::FilterDataBloc* facetSource READ facetSource WRITE setFacetSource NOTIFY facetSourceChanged)
     Q_PROPERTY(QString lowerText READ lowerText NOTIFY textsChanged)
     Q_PROPERTY(QString upperText READ upperText NOTIFY textsChanged)
     Q_PROPERTY(double from READ from NOTIFY boundsChanged)
@@ -96,11 +112,7 @@ public:
 
     [[nodiscard]] Kind kind() const noexcept { return kind_; }
     void setKind(Kind kind);
-    [[nodiscard]] ApartmentInfoBloc* holder() const { return holder_; }
-    void setHolder(ApartmentInfoBloc* holder);
-    [[nodiscard]] FilterDataBloc* facetSource() const { return facetSource_; }
-    void setFacetSource(FilterDataBloc* source);
-    void setFacets(const Facets& facets);
+    void setFacets(const Facets& facets) override;
 
     // The row's first build: the facet bounds (loadPrice), then the stored choices.
     Q_INVOKABLE void start();
@@ -122,8 +134,6 @@ public:
 
 Q_SIGNALS:
     void kindChanged();
-    void holderChanged();
-    void facetSourceChanged();
     void textsChanged();
     void boundsChanged();
 
@@ -134,8 +144,6 @@ private:
     void placeHandles();
 
     Kind kind_{Kind::Price};
-    QPointer<ApartmentInfoBloc> holder_;
-    QPointer<FilterDataBloc> facetSource_;
     Area range_;
     QString lowerText_;
     QString upperText_;

@@ -1,5 +1,4 @@
 target_sources(app PRIVATE
-  core/automation_probe.cpp core/automation_probe.h
   core/bloc.h
   core/bloc_list.cpp core/bloc_list.h
   core/bloc_scope.cpp core/bloc_scope.h

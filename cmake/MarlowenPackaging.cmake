@@ -1,0 +1,95 @@
+# `cpack -G DEB` in the build folder: one Debian package with the kiosk.
+#
+#   /usr/lib/marlowen/                  the program folder (component kiosk), unchanged
+#   /usr/lib/marlowen/data/ui_assets/.env -> /etc/marlowen/marlowen.env
+#   /etc/marlowen/marlowen.env          the site's settings, a conffile: upgrades keep them
+#   /usr/bin/marlowen -> ../lib/marlowen/marlowen
+#   /usr/share/applications/marlowen.desktop, the icon
+#   /usr/lib/systemd/user/marlowen.service
+#
+# The program folder stays whole because the host finds data/ beside its real path (symlinks
+# resolved), and the binaries find lib/ through $ORIGIN. /usr/lib/<package> is where Debian keeps
+# a package's private files; /opt would put it outside the distribution's paths, its settings
+# outside /etc and its program off PATH.
+#
+# The tools (component tools) and the plain-install settings file (component settings) are not
+# in the package.
+
+if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  return() # Windows: the program folder from `cmake --install` is what gets deployed
+endif()
+
+set(MARLOWEN_PACKAGE_PREFIX /usr/lib/marlowen)
+set(MARLOWEN_PACKAGE_SETTINGS /etc/marlowen/marlowen.env)
+
+# Files only the package has: absolute paths, so they never take part in a plain
+# `cmake --install --prefix <dir>` (EXCLUDE_FROM_ALL).
+install(FILES "${PROJECT_SOURCE_DIR}/packaging/marlowen.env"
+  DESTINATION /etc/marlowen COMPONENT system EXCLUDE_FROM_ALL)
+install(FILES "${PROJECT_SOURCE_DIR}/packaging/marlowen.desktop"
+  DESTINATION /usr/share/applications COMPONENT system EXCLUDE_FROM_ALL)
+install(FILES "${PROJECT_SOURCE_DIR}/packaging/marlowen.svg"
+  DESTINATION /usr/share/icons/hicolor/scalable/apps COMPONENT system EXCLUDE_FROM_ALL)
+install(FILES "${PROJECT_SOURCE_DIR}/packaging/marlowen.service"
+  DESTINATION /usr/lib/systemd/user COMPONENT system EXCLUDE_FROM_ALL)
+install(FILES "${PROJECT_SOURCE_DIR}/docs/DEPLOYMENT.md"
+  DESTINATION /usr/share/doc/marlowen COMPONENT system EXCLUDE_FROM_ALL)
+install(CODE "
+  set(root \"\$ENV{DESTDIR}\")
+  file(MAKE_DIRECTORY \"\${root}/usr/bin\" \"\${root}${MARLOWEN_PACKAGE_PREFIX}/data/ui_assets\")
+  file(CREATE_LINK ../lib/marlowen/marlowen \"\${root}/usr/bin/marlowen\" SYMBOLIC)
+  file(CREATE_LINK ${MARLOWEN_PACKAGE_SETTINGS} \"\${root}${MARLOWEN_PACKAGE_PREFIX}/data/ui_assets/.env\" SYMBOLIC)
+  " COMPONENT system EXCLUDE_FROM_ALL)
+
+set(CPACK_PACKAGE_NAME marlowen)
+set(CPACK_PACKAGE_VENDOR "com.marlowen")
+set(CPACK_PACKAGE_CONTACT "Marlowen kiosk maintainers <kiosk@marlowen.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Touch kiosk of a residential quarter's sales office")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+  "Shows the quarter's master plan, houses, sections and apartments from the sales back-end, "
+  "lights the physical model through a serial light controller, and presents galleries and a video.")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}")
+set(CPACK_GENERATOR DEB)
+set(CPACK_STRIP_FILES ON)
+
+# Absolute destinations (/etc, /usr/share, /usr/lib/systemd) need the install to go through DESTDIR.
+set(CPACK_SET_DESTDIR ON)
+set(CPACK_INSTALL_PREFIX "${MARLOWEN_PACKAGE_PREFIX}")
+set(CPACK_PACKAGING_INSTALL_PREFIX "${MARLOWEN_PACKAGE_PREFIX}")
+# One package made of these two components (a monolithic package would take every component
+# that a plain install takes, tools included, and none excluded from it).
+set(CPACK_COMPONENTS_ALL kiosk system)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_DEBIAN_PACKAGE_NAME marlowen)
+
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://marlowen.invalid")
+# Libraries the binaries link come from dpkg-shlibdeps (package dpkg-dev). What is loaded at
+# run time is listed by hand: libmpv (dlopen by the video-libraries plug-in) and the QML
+# modules the screens import. Qt's SVG image plug-in comes with libqt6svg6, which app.so links,
+# and Debian 12's libqt6gui6 carries the X11 platform plug-in.
+find_program(MARLOWEN_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(MARLOWEN_DPKG_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS "${CMAKE_LIBRARY_OUTPUT_DIRECTORY}")
+  set(marlowen_linked_depends "")
+else()
+  message(STATUS "dpkg-shlibdeps not found (package dpkg-dev): the Debian package lists its libraries by hand")
+  set(marlowen_linked_depends
+    "libqt6core6, libqt6gui6, libqt6network6, libqt6qml6, libqt6quick6, libqt6quickcontrols2-6, "
+    "libqt6svg6, libqt6concurrent6, libqt6opengl6, libqt6dbus6, libqcoro6core0, libqcoro6network0, "
+    "libserialport0, libpugixml1v5, libsimdjson14, libxcb1, libstdc++6, libc6, ")
+endif()
+string(CONCAT CPACK_DEBIAN_PACKAGE_DEPENDS ${marlowen_linked_depends}
+  "libmpv2, "
+  "qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-templates, "
+  "qml6-module-qtquick-layouts, qml6-module-qtquick-shapes, qml6-module-qtquick-window, "
+  "qml6-module-qtqml, qml6-module-qtqml-models, qml6-module-qtqml-workerscript")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, libgl1-mesa-dri")
+# The settings file is the site's: dpkg keeps local changes on upgrade and asks before replacing.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${PROJECT_SOURCE_DIR}/packaging/debian/conffiles")
+
+include(CPack)

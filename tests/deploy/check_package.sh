@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# Builds the Debian package with `cpack -G DEB` into a temporary folder and checks what it
+# holds: the program folder under /usr/lib/marlowen, the launcher link, the settings in /etc
+# as a conffile, the desktop entry, the icon and the systemd user unit; no tools or tests;
+# the run-time dependencies; and that the unpacked binaries find their libraries.
+#   check_package.sh <build dir>
+set -uo pipefail
+
+build=${1:?usage: check_package.sh <build dir>}
+build=$(cd "$build" && pwd)
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source_dir=$(cd "$here/../.." && pwd)
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+started=$SECONDS
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 || {
+  cat "$work/cpack.log"
+  echo "FAIL: cpack -G DEB"
+  exit 1
+}
+seconds=$((SECONDS - started))
+packages=("$work"/out/*.deb)
+[[ ${#packages[@]} -eq 1 && -f ${packages[0]} ]] || {
+  ls -la "$work/out"
+  echo "FAIL: expected one .deb"
+  exit 1
+}
+deb=${packages[0]}
+dpkg-deb -c "$deb" >"$work/contents.txt"
+
+# 1. What is in it: path and, for links, the target.
+has() { grep -qE "$1" "$work/contents.txt" || fail "the package lacks $2"; }
+prefix='\./usr/lib/marlowen'
+has "^-rwxr-xr-x .* $prefix/marlowen$" "the program"
+for plugin in plugin_api serial_port video_libraries video_output screen_info volume_control window_manager; do
+  has " $prefix/lib/libmarlowen_$plugin\.so$" "lib/libmarlowen_$plugin.so"
+done
+has " $prefix/data/app\.so$" "data/app.so"
+has " $prefix/data/ui_assets/assets/gen_plans/gp_1\.png$" "the master plan picture"
+has " $prefix/data/ui_assets/assets/video/marlowen\.mp4$" "the video"
+has "^l.* $prefix/data/ui_assets/\.env -> /etc/marlowen/marlowen\.env$" "data/ui_assets/.env linked to /etc"
+has "^-.* \./etc/marlowen/marlowen\.env$" "/etc/marlowen/marlowen.env"
+has "^l.* \./usr/bin/marlowen -> \.\./lib/marlowen/marlowen$" "the /usr/bin/marlowen link"
+has " \./usr/share/applications/marlowen\.desktop$" "the desktop entry"
+has " \./usr/share/icons/hicolor/scalable/apps/marlowen\.svg$" "the icon"
+has " \./usr/lib/systemd/user/marlowen\.service$" "the systemd user unit"
+asset_count=$(grep -c " $prefix/data/ui_assets/assets/.*[^/]$" "$work/contents.txt")
+build_assets=$(find "$build/data/ui_assets/assets" -type f | wc -l)
+[[ $asset_count -eq $build_assets ]] || fail "$asset_count assets in the package, $build_assets in the build"
+unwanted=$(grep -E '_test$|bench|marlowen-(demo|light|check|restyle|bare)|pty_modem_shim|/bin/marlowen-' "$work/contents.txt")
+[[ -z $unwanted ]] || fail "tools or tests in the package: $unwanted"
+
+# 2. Control data: dependencies (linked libraries and those loaded at run time), conffile.
+depends=$(dpkg-deb -f "$deb" Depends)
+for dependency in libmpv2 libqt6quick6 libserialport0 qml6-module-qtquick-controls qml6-module-qtquick-shapes; do
+  grep -q "$dependency" <<<"$depends" || fail "Depends lacks $dependency: $depends"
+done
+dpkg-deb -e "$deb" "$work/control"
+grep -qx /etc/marlowen/marlowen.env "$work/control/conffiles" || fail "/etc/marlowen/marlowen.env is not a conffile"
+
+# 3. The unpacked binaries find every library (ours through $ORIGIN inside the package).
+dpkg-deb -x "$deb" "$work/root"
+for binary in "$work/root/usr/lib/marlowen/marlowen" "$work/root/usr/lib/marlowen/data/app.so" "$work/root"/usr/lib/marlowen/lib/*.so; do
+  if ldd "$binary" | grep 'not found'; then
+    fail "${binary#"$work"/root} has unresolved libraries"
+  fi
+done
+grep -q '^BASE_URL=' "$work/root/etc/marlowen/marlowen.env" || fail "the settings file has no BASE_URL"
+
+# 4. The desktop entry and the unit pass their validators (packages desktop-file-utils, systemd).
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$work/root/usr/share/applications/marlowen.desktop" || fail "desktop-file-validate"
+else
+  echo "note: desktop-file-validate not installed (desktop-file-utils); desktop entry not validated"
+fi
+if command -v systemd-analyze >/dev/null; then
+  # The unit names /usr/bin/marlowen, which exists only once the package is installed.
+  unit="$work/unit/marlowen.service"
+  mkdir -p "$work/unit"
+  sed "s|^ExecStart=/usr/bin/marlowen|ExecStart=$work/root/usr/lib/marlowen/marlowen|" \
+    "$work/root/usr/lib/systemd/user/marlowen.service" >"$unit"
+  grep -qx 'ExecStart=/usr/bin/marlowen' "$source_dir/packaging/marlowen.service" || fail "the unit does not start /usr/bin/marlowen"
+  if ! SYSTEMD_LOG_LEVEL=warning systemd-analyze verify --man=no "$unit" >"$work/verify.txt" 2>&1 \
+    || grep -q 'marlowen.service' "$work/verify.txt"; then
+    cat "$work/verify.txt"
+    fail "systemd-analyze verify marlowen.service"
+  fi
+else
+  echo "note: systemd-analyze not installed (systemd); unit not verified"
+fi
+
+# 5. Installed twice with dpkg into a private root (as an upgrade does), the site's BASE_URL
+# survives the second install.
+root="$work/dpkg-root"
+mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
+touch "$root/var/lib/dpkg/status"
+install_into_root() {
+  dpkg --root="$root" --force-depends --force-not-root --force-script-chrootless -i "$deb" >"$work/dpkg.log" 2>&1 \
+    || { cat "$work/dpkg.log"; fail "dpkg -i into a private root"; }
+}
+install_into_root
+sed -i 's|^BASE_URL=.*|BASE_URL=https://sales.site.example|' "$root/etc/marlowen/marlowen.env"
+install_into_root
+grep -qx 'BASE_URL=https://sales.site.example' "$root/etc/marlowen/marlowen.env" \
+  || fail "installing the package again replaced the site's BASE_URL"
+
+if ((failures > 0)); then
+  echo "cpack -G DEB: $failures problem(s)"
+  exit 1
+fi
+echo "cpack -G DEB: ok ($(basename "$deb"), $(du -h "$deb" | cut -f1), $(wc -l <"$work/contents.txt") entries, built in ${seconds}s)"

@@ -1,5 +1,6 @@
 #include "marlowen_app.h"
 
+#include "core/automation_probe.h"
 #include "core/bloc_scope.h"
 #include "core/blocs.h"
 #include "routers/navigation.h"
@@ -76,6 +77,7 @@ bool MarlowenApp::mount(QString* error)
     rootItem_ = item;
     item->setParent(this);
     item->setParentItem(window_.contentItem());
+    AutomationProbe::startIfRequested(window_, [router = QPointer<AppRouter>{router_}] { return router ? router->stack() : QStringList{}; });
 
     // Started once the first frame is on screen, so that decoding 50 pictures does not hold
     // it up; none is awaited. (A screen that needs a picture earlier decodes it on demand.)

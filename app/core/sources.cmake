@@ -1,4 +1,5 @@
 target_sources(app PRIVATE
+  core/automation_probe.cpp core/automation_probe.h
   core/bloc.h
   core/bloc_list.cpp core/bloc_list.h
   core/bloc_scope.cpp core/bloc_scope.h

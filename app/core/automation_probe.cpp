@@ -1,0 +1,166 @@
+#include "core/automation_probe.h"
+
+#include <QColor>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QUrl>
+
+#include <memory>
+#include <utility>
+
+namespace marlowen {
+
+namespace {
+
+constexpr auto kVariable = "MARLOWEN_PROBE";
+
+QJsonArray rectJson(const QRectF& rect)
+{
+    return QJsonArray{qRound(rect.x()), qRound(rect.y()), qRound(rect.width()), qRound(rect.height())};
+}
+
+QJsonValue valueJson(const QVariant& value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::QColor:
+        return value.value<QColor>().name(QColor::HexArgb);
+    case QMetaType::QUrl:
+        return value.toUrl().toString();
+    case QMetaType::Bool:
+        return value.toBool();
+    case QMetaType::Int:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return value.toDouble();
+    default:
+        return value.toString();
+    }
+}
+
+// Properties worth seeing from outside; each is reported only by items that have it.
+constexpr const char* kProperties[]{"tint", "color", "source", "checked", "currentIndex", "count", "busy", "contentX"};
+
+struct Walk {
+    QJsonArray items;
+
+    void visit(QQuickItem* item, QRectF clip, qreal opacity)
+    {
+        if (item == nullptr || !item->isVisible()) {
+            return;
+        }
+        opacity *= item->opacity();
+        if (opacity <= 0.0) {
+            return;
+        }
+        const QRectF rect = item->mapRectToScene(QRectF{0, 0, item->width(), item->height()});
+        const QString name = item->objectName();
+        const QVariant textProperty = item->property("text");
+        const QString text = textProperty.metaType().id() == QMetaType::QString ? textProperty.toString() : QString{};
+        if (!name.isEmpty() || !text.isEmpty()) {
+            QJsonObject entry{
+                {QStringLiteral("name"), name},
+                {QStringLiteral("type"), QString::fromLatin1(item->metaObject()->className())},
+                {QStringLiteral("rect"), rectJson(rect)},
+                // The part not cut away by clipping ancestors: where a tap lands on it.
+                {QStringLiteral("shown"), rectJson(rect.intersected(clip))},
+                {QStringLiteral("opacity"), opacity},
+            };
+            if (textProperty.isValid()) {
+                entry.insert(QStringLiteral("text"), text);
+            }
+            if (item->hasActiveFocus()) {
+                entry.insert(QStringLiteral("focus"), true);
+            }
+            for (const char* property : kProperties) {
+                const QVariant value = item->property(property);
+                if (value.isValid()) {
+                    entry.insert(QString::fromLatin1(property), valueJson(value));
+                }
+            }
+            items.append(entry);
+        }
+        if (item->clip()) {
+            clip = clip.intersected(rect);
+        }
+        for (QQuickItem* child : item->childItems()) {
+            visit(child, clip, opacity);
+        }
+    }
+};
+
+} // namespace
+
+void AutomationProbe::startIfRequested(QQuickWindow& window, StackReader stack)
+{
+    const QString socketName = qEnvironmentVariable(kVariable);
+    if (!socketName.isEmpty()) {
+        new AutomationProbe(window, std::move(stack), socketName);
+    }
+}
+
+AutomationProbe::AutomationProbe(QQuickWindow& window, StackReader stack, const QString& socketName)
+    : QObject{&window}, window_{&window}, stack_{std::move(stack)}, server_{new QLocalServer(this)}
+{
+    QLocalServer::removeServer(socketName);
+    connect(server_, &QLocalServer::newConnection, this, &AutomationProbe::accept);
+    if (!server_->listen(socketName)) {
+        qWarning("%s: cannot listen on %s: %s", kVariable, qPrintable(socketName), qPrintable(server_->errorString()));
+    }
+}
+
+bool AutomationProbe::isListening() const
+{
+    return server_->isListening();
+}
+
+void AutomationProbe::accept()
+{
+    while (QLocalSocket* socket = server_->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { answer(socket); });
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    }
+}
+
+void AutomationProbe::answer(QLocalSocket* socket)
+{
+    // Every complete request line gets one snapshot line. "frame" answers only after a frame
+    // drawn from the current state is on the screen, so a picture taken then shows it.
+    while (socket->canReadLine()) {
+        const QByteArray request = socket->readLine().trimmed();
+        if (request == "frame" && window_ != nullptr) {
+            auto connection = std::make_shared<QMetaObject::Connection>();
+            *connection = connect(window_, &QQuickWindow::frameSwapped, this, [this, socket = QPointer<QLocalSocket>{socket}, connection] {
+                disconnect(*connection);
+                if (socket != nullptr) {
+                    socket->write(snapshot() + '\n');
+                }
+            }, Qt::QueuedConnection);
+            window_->update();
+            continue;
+        }
+        socket->write(snapshot() + '\n');
+    }
+}
+
+QByteArray AutomationProbe::snapshot() const
+{
+    QJsonObject root;
+    if (window_ != nullptr) {
+        const QRect frame = window_->geometry();
+        root.insert(QStringLiteral("window"), rectJson(QRectF{frame}));
+        root.insert(QStringLiteral("active"), window_->isActive());
+        Walk walk;
+        const QRectF whole{0, 0, qreal(frame.width()), qreal(frame.height())};
+        walk.visit(window_->contentItem(), whole, 1.0);
+        root.insert(QStringLiteral("items"), walk.items);
+    }
+    root.insert(QStringLiteral("stack"), QJsonArray::fromStringList(stack_ ? stack_() : QStringList{}));
+    return QJsonDocument{root}.toJson(QJsonDocument::Compact);
+}
+
+} // namespace marlowen

@@ -46,7 +46,10 @@ void badRequest(httplib::Response& response, const std::string& why)
 void answer(const FaultOptions& faults, const httplib::Request& request, httplib::Response& response, const Json& value)
 {
     std::string body{value.dump()};
-    std::string type{"application/json"};
+    // With a charset, as many back-ends send it. It also keeps cpp-httplib from compressing
+    // the answer with Brotli at its highest quality, which takes 1.5 s for the ~900 KB floor
+    // answer and would make the demo look slow for the server's sake.
+    std::string type{"application/json; charset=utf-8"};
     int status{200};
     if (const auto* malformed{faultFor(faults.malformed, request.path)}) {
         if (*malformed == "truncate") {
@@ -74,6 +77,9 @@ void answer(const FaultOptions& faults, const httplib::Request& request, httplib
 void installRoutes(httplib::Server& server, std::shared_ptr<const DemoData> data, FaultOptions faults)
 {
     auto options{std::make_shared<const FaultOptions>(std::move(faults))};
+    // Headers and body go out in two writes; without this a client that delays its ACK adds
+    // 40 ms to every answer.
+    server.set_tcp_nodelay(true);
 
     server.set_pre_routing_handler([options](const httplib::Request& request, httplib::Response&) {
         if (const int* delay{faultFor(options->delayMs, request.path)}) {

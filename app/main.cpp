@@ -4,6 +4,7 @@
 #include "core/dot_env.h"
 #include "core/my_http_overrides.h"
 #include "marlowen/engine_entry.h"
+#include "marlowen/startup_trace.h"
 #include "marlowen_app.h"
 #include "services/com_port_commands.h"
 #include "services/server_api.h"
@@ -55,6 +56,7 @@ MarlowenApp* main(const StartupContext& context)
         MyHttpOverrides::install(context.engine);
         initialiseUiBinding(*context.engine);
         initialiseVideoEngine();
+        traceStartup("video engine ready");
         plugins::WindowManager& manager = windowManager();
         manager.setFullScreen(true);
         const DotEnv environment = DotEnv::load(QDir{context.assetsPath}.filePath(QStringLiteral(".env")));

@@ -3,6 +3,7 @@
 #include "core/automation_probe.h"
 #include "core/bloc_scope.h"
 #include "core/blocs.h"
+#include "marlowen/startup_trace.h"
 #include "routers/navigation.h"
 #include "routers/router.h"
 #include "services/asset_images.h"
@@ -62,6 +63,7 @@ bool MarlowenApp::mount(QString* error)
     engine_.addImageProvider(QString::fromLatin1(TintedImageProvider::kProviderId), new TintedImageProvider(images_));
 
     QQmlComponent component{&engine_, QUrl{QString::fromLatin1(kRootComponentUrl)}};
+    traceStartup("root component loaded");
     QObject* object = component.isReady() ? component.createWithInitialProperties({{QStringLiteral("app"), QVariant::fromValue(this)}}) : nullptr;
     auto* item = qobject_cast<QQuickItem*>(object);
     if (item == nullptr) {
@@ -74,6 +76,7 @@ bool MarlowenApp::mount(QString* error)
         }
         return false;
     }
+    traceStartup("root created");
     rootItem_ = item;
     item->setParent(this);
     item->setParentItem(window_.contentItem());

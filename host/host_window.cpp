@@ -2,6 +2,7 @@
 
 #include "marlowen/engine_entry.h"
 #include "plugin_registrant.h"
+#include "marlowen/startup_trace.h"
 #include "platform/platform.h"
 #include "plugin_api/plugin_registrar.h"
 
@@ -36,6 +37,7 @@ bool HostWindow::create(const QString& title, QPoint origin, QSize size)
     if (!loadApplication()) {
         return false;
     }
+    traceStartup("app library loaded");
 
     window_ = std::make_unique<QQuickWindow>();
     window_->setTitle(title);
@@ -48,6 +50,7 @@ bool HostWindow::create(const QString& title, QPoint origin, QSize size)
         destroy();
         return false;
     }
+    traceStartup("window created");
     platform::enableNonClientDpiScaling(static_cast<std::uintptr_t>(window_->winId()));
     platform::applyTitleBarTheme(static_cast<std::uintptr_t>(window_->winId()));
     themeFilter_ = std::make_unique<ThemeChangeFilter>(window_.get());
@@ -61,13 +64,18 @@ bool HostWindow::create(const QString& title, QPoint origin, QSize size)
     }
 
     registerPlugins(engine_.get(), window_.get());
+    traceStartup("engine and plug-ins ready");
 
     // Like an engine that starts its UI isolate: the entry point runs on the event loop,
     // after the plug-ins are registered. The window is shown right after, so the first frame
     // it draws already holds the application's root page (a Qt window draws only when shown).
     QTimer::singleShot(0, window_.get(), [this] {
         runEntryPoint();
-        QTimer::singleShot(0, window_.get(), [this] { window_->show(); });
+        traceStartup("entry point returned");
+        QTimer::singleShot(0, window_.get(), [this] {
+            window_->show();
+            traceStartup("window shown");
+        });
     });
 
     // For smoke tests and the start-up benchmark: say when the first frame is on screen and,

@@ -4,6 +4,7 @@
 #include "display_check.h"
 #include "engine_settings.h"
 #include "host_window.h"
+#include "marlowen/startup_trace.h"
 #include "platform/platform.h"
 #include "video_libraries/mpv_library.h"
 
@@ -26,7 +27,10 @@ void printError(const QString& text)
 int main(int argc, char** argv)
 {
     using namespace marlowen;
-    // libmpv pulls in a few hundred milliseconds of libraries: map them while Qt starts.
+    traceStartup("main");
+    // libmpv pulls in a few hundred milliseconds of libraries: start mapping them now. (The
+    // dynamic loader opens one library at a time, so Qt's own plug-ins wait for it; what it
+    // saves is the part of start-up that opens no library.)
     plugins::MpvLibrary::prefetch();
 
     platform::attachConsole();
@@ -42,9 +46,17 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // The scene graph packs small pictures into a texture atlas of 2048x2048 by default, which
+    // costs about 12 MB of the process's memory under llvmpipe. The kiosk's icons and most
+    // overlays fit in 1024x1024; a picture that does not fit gets a texture of its own.
+    if (!qEnvironmentVariableIsSet("QSG_ATLAS_WIDTH") && !qEnvironmentVariableIsSet("QSG_ATLAS_HEIGHT")) {
+        qputenv("QSG_ATLAS_WIDTH", "1024");
+        qputenv("QSG_ATLAS_HEIGHT", "1024");
+    }
     // The video view draws libmpv's frames with OpenGL, so the whole scene graph must use it.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication application{argc, argv};
+    traceStartup("application");
 
     host::HostWindow window{host::EngineStartSettings::forProgramFolder(QCoreApplication::applicationDirPath(), arguments)};
     if (!window.create(QStringLiteral("marlowen"), QPoint{10, 10}, QSize{1280, 720})) {

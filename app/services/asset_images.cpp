@@ -16,6 +16,23 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcAssetImages, "marlowen.images")
 
+bool everyPixelOpaque(const QImage& image)
+{
+    if (!image.hasAlphaChannel()) {
+        return true;
+    }
+    if (image.format() != QImage::Format_ARGB32 && image.format() != QImage::Format_ARGB32_Premultiplied) {
+        return false; // other formats are kept as they are
+    }
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        if (!std::all_of(row, row + image.width(), [](QRgb pixel) { return qAlpha(pixel) == 0xFF; })) {
+            return false;
+        }
+    }
+    return true;
+}
+
 QImage decode(const QString& path, const QString& key)
 {
     QImageReader reader{path};
@@ -24,8 +41,14 @@ QImage decode(const QString& path, const QString& key)
         qCWarning(lcAssetImages).noquote() << QStringLiteral("Unable to load asset image %1: %2").arg(key, reader.errorString());
         return {};
     }
-    // Premultiplied is what the scene graph uploads without another conversion.
-    if (image.hasAlphaChannel() && image.format() != QImage::Format_ARGB32_Premultiplied) {
+    if (everyPixelOpaque(image)) {
+        // Plans and gallery renders are opaque (often saved with an unused alpha channel) and
+        // are most of the kiosk's memory: three bytes a pixel instead of four, losslessly.
+        if (image.format() != QImage::Format_RGB888) {
+            image.convertTo(QImage::Format_RGB888);
+        }
+    } else if (image.format() != QImage::Format_ARGB32_Premultiplied) {
+        // Premultiplied is what the scene graph uploads without another conversion.
         image.convertTo(QImage::Format_ARGB32_Premultiplied);
     }
     return image;
@@ -105,6 +128,11 @@ QImage AssetImageProvider::requestImage(const QString& id, QSize* size, const QS
     }
     if (!image.isNull() && requestedSize.isValid() && requestedSize != image.size()) {
         return image.scaled(requestedSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    // The scene graph takes RGB32 as it is and would convert any other opaque format itself;
+    // the copy lives only while an item shows the picture.
+    if (image.format() == QImage::Format_RGB888) {
+        return image.convertToFormat(QImage::Format_RGB32);
     }
     return image;
 }

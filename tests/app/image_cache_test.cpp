@@ -56,6 +56,50 @@ TEST(AssetImageStoreTest, MissingPictureIsReportedOnceAndSkipped)
     EXPECT_TRUE(log.warnings().front().contains(QStringLiteral("assets/image/missing.png")));
 }
 
+TEST(AssetImageStoreTest, OpaquePicturesAreKeptAtThreeBytesAPixelAndShownUnchanged)
+{
+    // PNG renders are saved with an alpha channel even when every pixel is opaque; only a
+    // picture with a translucent pixel needs four bytes a pixel.
+    struct Case {
+        const char* key;
+        int cornerAlpha;
+        QImage::Format stored;
+        QImage::Format shown;
+    };
+    const Case cases[] = {
+        {"assets/carousel/opaque.png", 0xFF, QImage::Format_RGB888, QImage::Format_RGB32},
+        {"assets/objects/translucent.png", 0x80, QImage::Format_ARGB32_Premultiplied, QImage::Format_ARGB32_Premultiplied},
+    };
+    QTemporaryDir root;
+    QDir{root.path()}.mkpath(QStringLiteral("assets/carousel"));
+    QDir{root.path()}.mkpath(QStringLiteral("assets/objects"));
+    auto store = std::make_shared<AssetImageStore>(root.path());
+    AssetImageProvider provider{store};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        // A gradient, so that a channel swap or a lost row would show.
+        QImage original{37, 23, QImage::Format_ARGB32};
+        for (int y = 0; y < original.height(); ++y) {
+            for (int x = 0; x < original.width(); ++x) {
+                original.setPixel(x, y, qRgba(x * 7, y * 11, (x + y) * 3, 0xFF));
+            }
+        }
+        original.setPixel(original.width() - 1, original.height() - 1, qRgba(200, 100, 50, c.cornerAlpha));
+        ASSERT_TRUE(original.save(QDir{root.path()}.filePath(QString::fromLatin1(c.key))));
+        const QImage expected = original.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+
+        const QImage stored = store->image(QString::fromLatin1(c.key));
+        EXPECT_EQ(stored.format(), c.stored);
+        EXPECT_EQ(stored.convertToFormat(QImage::Format_ARGB32_Premultiplied), expected);
+
+        QSize size;
+        const QImage shown = provider.requestImage(QString::fromLatin1(c.key), &size, {});
+        EXPECT_EQ(size, original.size());
+        EXPECT_EQ(shown.format(), c.shown);
+        EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32_Premultiplied), expected);
+    }
+}
+
 TEST(AssetImageStoreTest, RefusesKeysOutsideTheAssetFolder)
 {
     QTemporaryDir root;

@@ -11,7 +11,10 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace marlowen {
@@ -43,57 +46,11 @@ std::size_t childCount(const pugi::xml_node& node)
     return count;
 }
 
-// Looks up "." + className; `key` is a buffer reused across lookups.
-const std::string* rule(const ConverterSvgToPng::StyleMap& map, std::string_view className, std::string& key)
-{
-    key.assign(1, '.');
-    key += className;
-    const auto found{map.find(key)};
-    return found != map.end() ? &found->second : nullptr;
-}
-
-void setStyle(pugi::xml_node& element, const std::string* declarations)
-{
-    if (declarations == nullptr) {
-        element.remove_attribute("style");
-        return;
-    }
-    pugi::xml_attribute style{element.attribute("style")};
-    if (!style) {
-        style = element.append_attribute("style");
-    }
-    style.set_value(declarations->c_str());
-}
-
-// Scratch texts shared by one rewrite.
-struct Scratch {
-    std::string key;
-    std::string joined;
+// One rule of a style text, viewed in place: the selector as written and its declarations.
+struct Rule {
+    std::string_view selector;
+    std::string_view declarations;
 };
-
-// A group child's class value: one class takes its rule; two or more take the rules of the
-// first two joined by one space. A class without a rule contributes nothing.
-void restyleGroupChild(pugi::xml_node& child, const pugi::xml_attribute& classAttribute, const ConverterSvgToPng::StyleMap& map, Scratch& scratch)
-{
-    const std::string_view value{classAttribute.value()};
-    const std::size_t space{value.find(' ')};
-    if (space == std::string_view::npos) {
-        setStyle(child, rule(map, value, scratch.key));
-    } else {
-        const std::string_view rest{value.substr(space + 1)};
-        const std::string* first{rule(map, value.substr(0, space), scratch.key)};
-        const std::string* next{rule(map, rest.substr(0, rest.find(' ')), scratch.key)};
-        if (first != nullptr && next != nullptr) {
-            scratch.joined.assign(*first);
-            scratch.joined += ' ';
-            scratch.joined += *next;
-            setStyle(child, &scratch.joined);
-        } else {
-            setStyle(child, first != nullptr ? first : next);
-        }
-    }
-    child.remove_attribute(classAttribute);
-}
 
 // Length in UTF-16 units of UTF-8 text, as the rule texts were measured where they were written.
 std::size_t utf16Length(std::string_view text)
@@ -105,6 +62,177 @@ std::size_t utf16Length(std::string_view text)
         units += byte >= 0xF0U ? 1 : 0;           // and a surrogate pair's second half
     }
     return units;
+}
+
+// The first "{" or "}" at or after `from`, or the text's size. (find_first_of calls memchr
+// once per character: it showed up in profiles of whole restylings.)
+std::size_t findBrace(std::string_view text, std::size_t from)
+{
+    while (from < text.size() && text[from] != '{' && text[from] != '}') {
+        ++from;
+    }
+    return from;
+}
+
+// The rules of a style element's text, in order: the pieces between tab characters, each
+// "selector{declarations}". Throws PlanError on a piece without a brace.
+template <typename Take>
+void forEachRule(std::string_view text, Take&& take)
+{
+    const std::string_view all{trimmed(text)};
+    std::size_t start{0};
+    while (start <= all.size()) {
+        const std::size_t tab{std::min(all.find('\t', start), all.size())};
+        const std::string_view raw{all.substr(start, tab - start)};
+        start = tab + 1;
+        if (raw.size() < 2 || (raw.size() < 8 && utf16Length(raw) < 2)) {
+            continue;
+        }
+        const std::string_view piece{trimmed(raw)};
+        const std::size_t open{findBrace(piece, 0)};
+        if (open == piece.size()) {
+            throw PlanError{"style rule without a brace: \"" + std::string{piece} + '"'};
+        }
+        take(piece.substr(0, open), piece.substr(open + 1, findBrace(piece, open + 1) - open - 1));
+    }
+}
+
+// The rules a rewrite looks classes up in, viewed in place in the style text (which must stay
+// alive meanwhile). Only ".name" selectors can match a class; they are kept without the dot,
+// sorted, the last rule of each selector winning. A plan has a few dozen rules at most: a small
+// array (scanned when short, searched by halves otherwise) beats building a hash map of owned
+// strings on every restyling.
+class RuleTable {
+public:
+    explicit RuleTable(std::string_view styleText)
+    {
+        rules_.reserve(32);
+        forEachRule(styleText, [this](std::string_view selector, std::string_view declarations) {
+            if (!selector.empty() && selector.front() == '.') {
+                rules_.push_back(Rule{selector.substr(1), declarations});
+            }
+        });
+        std::stable_sort(rules_.begin(), rules_.end(), [](const Rule& a, const Rule& b) { return a.selector < b.selector; });
+        // Of equal selectors (now adjacent, in text order) the last one stays.
+        std::size_t kept{0};
+        for (std::size_t i{0}; i < rules_.size(); ++i) {
+            if (i + 1 == rules_.size() || rules_[i + 1].selector != rules_[i].selector) {
+                rules_[kept++] = rules_[i];
+            }
+        }
+        rules_.resize(kept);
+    }
+
+    // The declarations of ".className", or nothing.
+    [[nodiscard]] std::optional<std::string_view> find(std::string_view className) const
+    {
+        if (rules_.size() <= kLinear) {
+            // Class names are a few characters (st0 ... st12): compared here from their end, where
+            // they differ, without a library call each.
+            for (const Rule& rule : rules_) {
+                if (rule.selector.size() == className.size() && std::equal(className.rbegin(), className.rend(), rule.selector.rbegin())) {
+                    return rule.declarations;
+                }
+            }
+            return std::nullopt;
+        }
+        const auto found{std::lower_bound(rules_.begin(), rules_.end(), className,
+                                          [](const Rule& rule, std::string_view name) { return rule.selector < name; })};
+        if (found == rules_.end() || found->selector != className) {
+            return std::nullopt;
+        }
+        return found->declarations;
+    }
+
+private:
+    static constexpr std::size_t kLinear{24};
+    std::vector<Rule> rules_;
+};
+
+// An element's "class" and "style" attributes, found in one pass over its attributes (a lookup
+// by name compares every attribute's name; plan elements carry several).
+struct ClassAndStyle {
+    pugi::xml_attribute classAttribute;
+    pugi::xml_attribute style;
+};
+
+ClassAndStyle classAndStyle(const pugi::xml_node& element)
+{
+    ClassAndStyle found;
+    for (pugi::xml_attribute attribute{element.first_attribute()}; attribute; attribute = attribute.next_attribute()) {
+        const char* name{attribute.name()};
+        if (name[0] == 'c' && !found.classAttribute && std::strcmp(name, "class") == 0) {
+            found.classAttribute = attribute;
+        } else if (name[0] == 's' && !found.style && std::strcmp(name, "style") == 0) {
+            found.style = attribute;
+        }
+    }
+    return found;
+}
+
+// Sets the element's style to the declarations (replacing its own), or removes it when there
+// are none; then removes the class attribute.
+void applyRule(pugi::xml_node& element, const ClassAndStyle& attributes, std::optional<std::string_view> declarations)
+{
+    if (!declarations) {
+        if (attributes.style) {
+            element.remove_attribute(attributes.style);
+        }
+    } else {
+        pugi::xml_attribute style{attributes.style ? attributes.style : element.append_attribute("style")};
+        style.set_value(declarations->data(), declarations->size());
+    }
+    element.remove_attribute(attributes.classAttribute);
+}
+
+// A group child's class value: one class takes its rule; two or more take the rules of the
+// first two joined by one space. A class without a rule contributes nothing.
+void restyleGroupChild(pugi::xml_node& child, const ClassAndStyle& attributes, const RuleTable& rules, std::string& joined)
+{
+    const std::string_view value{attributes.classAttribute.value()};
+    const std::size_t space{value.find(' ')};
+    if (space == std::string_view::npos) {
+        applyRule(child, attributes, rules.find(value));
+        return;
+    }
+    const std::string_view rest{value.substr(space + 1)};
+    const std::optional<std::string_view> first{rules.find(value.substr(0, space))};
+    const std::optional<std::string_view> next{rules.find(rest.substr(0, rest.find(' ')))};
+    if (first && next) {
+        joined.assign(*first);
+        joined += ' ';
+        joined += *next;
+        applyRule(child, attributes, joined);
+    } else {
+        applyRule(child, attributes, first ? first : next);
+    }
+}
+
+// The inner text of a style element: its text and CDATA descendants joined in order. The usual
+// element holds one text node, read in place; otherwise the text is joined into `joined`.
+std::string_view styleText(const pugi::xml_node& styleElement, std::string& joined)
+{
+    const pugi::xml_node only{styleElement.first_child()};
+    if (only && !only.next_sibling() && (only.type() == pugi::node_pcdata || only.type() == pugi::node_cdata)) {
+        return only.value();
+    }
+    for (pugi::xml_node node{only}; node;) {
+        if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) {
+            joined += node.value();
+        }
+        if (node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node && !node.next_sibling() && node != styleElement) {
+            node = node.parent();
+        }
+        if (!node || node == styleElement) {
+            break;
+        }
+        node = node.next_sibling();
+    }
+    return joined;
 }
 
 struct StringWriter : pugi::xml_writer {
@@ -239,29 +367,37 @@ void ConverterSvgToPng::_getNewXmlDocument(pugi::xml_document& document)
     std::vector<pugi::xml_node> doomed;
     std::vector<pugi::xml_node> groups;
     pugi::xml_node style;
+    groups.reserve(32);
     for (pugi::xml_node node{document.first_child()}; node;) {
         bool descend{node.type() == pugi::node_element};
         if (descend) {
-            const std::string_view name{node.name()};
-            if (name == "pattern" && childCount(node) <= 1) {
+            // Compared in place: a name is NUL-terminated, and most names are not these three.
+            const char* name{node.name()};
+            if (name[0] == 'g' && name[1] == '\0') {
+                groups.push_back(node);
+            } else if (name[0] == 'p' && std::strcmp(name, "pattern") == 0 && childCount(node) <= 1) {
                 doomed.push_back(node);
                 descend = false;
-            } else if (name == "style" && !style) {
+            } else if (name[0] == 's' && !style && std::strcmp(name, "style") == 0) {
                 style = node;
                 descend = false;
-            } else if (name == "g") {
-                groups.push_back(node);
             }
         }
-        if (descend && node.first_child()) {
-            node = node.first_child();
-            continue;
+        if (descend) {
+            if (const pugi::xml_node child{node.first_child()}) {
+                node = child;
+                continue;
+            }
         }
-        while (node && !node.next_sibling()) {
+        for (pugi::xml_node next{node.next_sibling()};; next = node.next_sibling()) {
+            if (next) {
+                node = next;
+                break;
+            }
             node = node.parent();
-        }
-        if (node) {
-            node = node.next_sibling();
+            if (!node) {
+                break;
+            }
         }
     }
 
@@ -270,89 +406,54 @@ void ConverterSvgToPng::_getNewXmlDocument(pugi::xml_document& document)
         pattern.parent().remove_child(pattern);
     }
 
-    // 2. The first style element becomes the rule map and leaves the drawing.
+    // 2. The first style element gives the rules. It leaves the drawing once the rules have been
+    // applied (they are read in place in its text); until then steps 3 and 4 pass it over, as
+    // if it were gone already.
     if (!style) {
         throw PlanError{"the SVG has no style element"};
     }
-    const StyleMap map{_getMapStyle(style)};
-    style.parent().remove_child(style);
+    std::string joined;
+    const RuleTable rules{styleText(style, joined)};
 
     // 3. Direct children of every group, nested groups included.
-    Scratch scratch;
+    std::string scratch;
     for (const pugi::xml_node& group : groups) {
         for (pugi::xml_node child{group.first_child()}; child; child = child.next_sibling()) {
-            if (child.type() != pugi::node_element) {
+            if (child.type() != pugi::node_element || child == style) {
                 continue;
             }
-            if (const pugi::xml_attribute classAttribute{child.attribute("class")}) {
-                restyleGroupChild(child, classAttribute, map, scratch);
+            if (const ClassAndStyle attributes{classAndStyle(child)}; attributes.classAttribute) {
+                restyleGroupChild(child, attributes, rules, scratch);
             }
         }
     }
 
     // 4. Children of the document's first node: the root's children only when the text
     // starts with the root element itself.
-    for (pugi::xml_node child{document.first_child().first_child()}; child; child = child.next_sibling()) {
-        if (child.type() != pugi::node_element) {
-            continue;
-        }
-        const pugi::xml_attribute classAttribute{child.attribute("class")};
-        if (!classAttribute) {
-            continue;
-        }
-        setStyle(child, rule(map, classAttribute.value(), scratch.key));
-        child.remove_attribute(classAttribute);
+    pugi::xml_node first{document.first_child()};
+    if (first == style) {
+        first = first.next_sibling();
     }
+    for (pugi::xml_node child{first.first_child()}; child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element || child == style) {
+            continue;
+        }
+        if (const ClassAndStyle attributes{classAndStyle(child)}; attributes.classAttribute) {
+            applyRule(child, attributes, rules.find(attributes.classAttribute.value()));
+        }
+    }
+
+    style.parent().remove_child(style);
 }
 
 ConverterSvgToPng::StyleMap ConverterSvgToPng::_getMapStyle(const pugi::xml_node& styleElement)
 {
-    // The usual style element holds one text node: read it in place.
     std::string joined;
-    std::string_view text;
-    const pugi::xml_node only{styleElement.first_child()};
-    if (only && !only.next_sibling() && (only.type() == pugi::node_pcdata || only.type() == pugi::node_cdata)) {
-        text = only.value();
-    } else {
-        for (pugi::xml_node node{only}; node;) {
-            if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) {
-                joined += node.value();
-            }
-            if (node.first_child()) {
-                node = node.first_child();
-                continue;
-            }
-            while (node && !node.next_sibling() && node != styleElement) {
-                node = node.parent();
-            }
-            if (!node || node == styleElement) {
-                break;
-            }
-            node = node.next_sibling();
-        }
-        text = joined;
-    }
-
     StyleMap map;
     map.reserve(16);
-    const std::string_view all{trimmed(text)};
-    std::size_t start{0};
-    while (start <= all.size()) {
-        const std::size_t tab{std::min(all.find('\t', start), all.size())};
-        const std::string_view raw{all.substr(start, tab - start)};
-        start = tab + 1;
-        if (raw.size() < 2 || (raw.size() < 8 && utf16Length(raw) < 2)) {
-            continue;
-        }
-        const std::string_view piece{trimmed(raw)};
-        const std::size_t open{piece.find_first_of("{}")};
-        if (open == std::string_view::npos) {
-            throw PlanError{"style rule without a brace: \"" + std::string{piece} + '"'};
-        }
-        const std::string_view rest{piece.substr(open + 1)};
-        const std::string_view value{rest.substr(0, std::min(rest.find_first_of("{}"), rest.size()))};
-        map.insert_or_assign(std::string{piece.substr(0, open)}, std::string{value});
-    }
+    forEachRule(styleText(styleElement, joined), [&map](std::string_view selector, std::string_view declarations) {
+        map.insert_or_assign(std::string{selector}, std::string{declarations});
+    });
     return map;
 }
 

@@ -64,10 +64,12 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
 
-    QQuickItem* make(const QString& path)
+    QQuickItem* make(const QString& path, bool shared = false)
     {
         QQmlComponent component{&engine};
-        component.setData("import QtQuick\nimport Marlowen\nImageCustomWidget { width: 400; height: 300 }", QUrl{QStringLiteral("qrc:/plans_test/Scene.qml")});
+        component.setData(shared ? "import QtQuick\nimport Marlowen\nImageCustomWidget { width: 400; height: 300; shared: true }"
+                                 : "import QtQuick\nimport Marlowen\nImageCustomWidget { width: 400; height: 300 }",
+                          QUrl{QStringLiteral("qrc:/plans_test/Scene.qml")});
         auto* item{qobject_cast<QQuickItem*>(component.create())};
         EXPECT_NE(item, nullptr) << component.errorString().toStdString();
         if (item != nullptr) {
@@ -137,6 +139,29 @@ TEST_F(Widget, HoldsNothingWhileHiddenAndFetchesAgainWhenShown)
         targets += request.target + ' ';
     }
     EXPECT_EQ(targets, "/plan.svg /plan.svg ");
+}
+
+// Shared views (the apartment cards' and the details screen's) fetch and restyle a plan once per
+// session: a second view of the URL, and the first one hidden and shown again, draw it from
+// the session's cache without another request.
+TEST_F(Widget, SharedViewsFetchAPlanOncePerSession)
+{
+    std::unique_ptr<QQuickItem> first{make(QStringLiteral("/plan.svg"), true)};
+    ASSERT_TRUE(waitUntil([&] { return darkPixels() > 0; }));
+    first->setVisible(false);
+    ASSERT_TRUE(waitUntil([&] { return darkPixels() == 0; }));
+
+    std::unique_ptr<QQuickItem> second{make(QStringLiteral("/plan.svg"), true)};
+    ASSERT_TRUE(waitUntil([&] { return darkPixels() > 0; }));
+    second.reset();
+    ASSERT_TRUE(waitUntil([&] { return darkPixels() == 0; }));
+
+    first->setVisible(true);
+    QQuickItem* view{nullptr};
+    ASSERT_TRUE(waitUntil([&] { return (view = findNamed<QQuickItem>(first.get(), "planSvg")) && view->property("hasPicture").toBool(); }));
+    ASSERT_TRUE(waitUntil([&] { return darkPixels() > 0; }));
+    EXPECT_NEAR(darkPixels(), 400 * 200, 400 * 4);
+    EXPECT_EQ(server.requests().size(), 1U);
 }
 
 // Destroyed with its request in flight: the late answer finds nobody and nothing is logged.

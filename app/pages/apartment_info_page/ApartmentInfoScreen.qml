@@ -162,6 +162,7 @@ Rectangle {
                     objectName: "infoPlan"
                     anchors.fill: parent
                     anchors.margins: 30
+                    shared: true
                     url: content.bigLayout
                 }
             }

@@ -3,7 +3,9 @@ import Marlowen
 
 // One apartment: a 137 px summary that expands to 1017 px with the plan, the information row
 // and "Подробнее". The big plan exists only while the card is open (or animating), so a
-// collapsed or recycled card holds no decoded plan.
+// collapsed or recycled card holds no decoded plan of its own. Both plan views share the
+// session's restyled drawings (PlanCache), so a card scrolled back or opened again does not
+// fetch and restyle its plan again.
 Rectangle {
     id: card
     objectName: "apartmentCard_" + modelData.apartmentId
@@ -40,6 +42,7 @@ Rectangle {
                     objectName: "cardThumbnail"
                     width: 54
                     height: 73
+                    shared: true
                     url: card.modelData.bigLayout
                 }
                 ThemedText {
@@ -115,6 +118,7 @@ Rectangle {
             height: 600
             active: card.expanded || heightAnimation.running
             sourceComponent: ImageCustomWidget {
+                shared: true
                 url: card.modelData.bigLayout
             }
         }

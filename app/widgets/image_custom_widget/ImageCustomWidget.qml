@@ -3,11 +3,15 @@ import Marlowen
 
 // A plan picture sized by its user. ".svg" URLs are fetched, restyled and drawn by
 // SvgImageView; any other URL is a network picture shown at its own size, shrunk to fit,
-// centred. Nothing is held while the widget is hidden: the view is rebuilt when shown.
+// centred. Nothing is held while the widget is hidden: the view is rebuilt when shown, and
+// fetches again unless `shared` lets it take the session's restyled drawing of the URL.
 Item {
     id: widget
 
     property string url
+    // Share restyled SVG plans by URL within the session (PlanCache): for views that show the
+    // same plans over and over, such as the apartment cards.
+    property bool shared: false
 
     Loader {
         id: content
@@ -20,6 +24,7 @@ Item {
         id: svgView
         SvgImageView {
             objectName: "planSvg"
+            shared: widget.shared
             url: widget.url
         }
     }

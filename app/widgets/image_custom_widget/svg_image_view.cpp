@@ -2,21 +2,19 @@
 
 #include "core/developer_log.h"
 #include "widgets/image_custom_widget/bloc/convert_svg_bloc.h"
+#include "widgets/image_custom_widget/plan_cache.h"
 
-#include <QPainter>
 #include <QQuickWindow>
 #include <QSGImageNode>
 #include <QSGTexture>
-#include <QSvgRenderer>
 
 #include <cmath>
 
 namespace marlowen {
 
-SvgImageView::SvgImageView(QQuickItem* parent) : QQuickItem{parent}, bloc_{std::make_unique<ConvertSvgBloc>()}
+SvgImageView::SvgImageView(QQuickItem* parent) : QQuickItem{parent}
 {
     setFlag(ItemHasContents, true);
-    connect(bloc_.get(), &StateHolder::stateChanged, this, &SvgImageView::takeState);
 }
 
 SvgImageView::~SvgImageView() = default;
@@ -31,6 +29,15 @@ void SvgImageView::setUrl(const QString& url)
     if (isComponentComplete()) {
         request();
     }
+}
+
+void SvgImageView::setShared(bool shared)
+{
+    if (shared == shared_) {
+        return;
+    }
+    shared_ = shared;
+    Q_EMIT sharedChanged();
 }
 
 void SvgImageView::componentComplete()
@@ -51,6 +58,16 @@ void SvgImageView::request()
         return;
     }
     requestPending_ = false;
+    if (shared_) {
+        if (auto drawing{PlanCache::session().find(url_)}) {
+            show(std::move(drawing));
+            return;
+        }
+    }
+    if (!bloc_) {
+        bloc_ = std::make_unique<ConvertSvgBloc>();
+        connect(bloc_.get(), &StateHolder::stateChanged, this, &SvgImageView::takeState);
+    }
     bloc_->add(RequestConvertSvg{url_});
 }
 
@@ -60,13 +77,21 @@ void SvgImageView::takeState()
     if (text == nullptr || !isVisible()) {
         return;
     }
-    auto renderer{std::make_unique<QSvgRenderer>(text->toUtf8())};
-    if (!renderer->isValid()) {
+    auto drawing{PlanDrawing::fromSvgText(*text)};
+    if (!drawing) {
         devLog(bracketed(QStringLiteral("the SVG renderer rejected the plan %1").arg(url_)));
         return;
     }
+    if (shared_) {
+        PlanCache::session().insert(url_, drawing);
+    }
+    show(std::move(drawing));
+}
+
+void SvgImageView::show(std::shared_ptr<PlanDrawing> drawing)
+{
     const bool had{hasPicture()};
-    renderer_ = std::move(renderer);
+    drawing_ = std::move(drawing);
     stale_ = true;
     update();
     if (!had) {
@@ -77,7 +102,7 @@ void SvgImageView::takeState()
 void SvgImageView::drop()
 {
     const bool had{hasPicture()};
-    renderer_.reset();
+    drawing_.reset();
     stale_ = true;
     update();
     if (had) {
@@ -118,8 +143,8 @@ QSGNode* SvgImageView::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* /*
 {
     auto* node{static_cast<QSGImageNode*>(oldNode)};
     const QSizeF box{size()};
-    const QSizeF drawing{renderer_ ? QSizeF{renderer_->defaultSize()} : QSizeF{}};
-    if (!renderer_ || box.isEmpty() || drawing.isEmpty() || !isVisible()) {
+    const QSizeF drawing{drawing_ ? QSizeF{drawing_->defaultSize()} : QSizeF{}};
+    if (!drawing_ || box.isEmpty() || drawing.isEmpty() || !isVisible()) {
         delete node;
         return nullptr;
     }
@@ -132,16 +157,10 @@ QSGNode* SvgImageView::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* /*
         stale_ = true;
     }
     if (stale_) {
-        // Rasterised at the size it is shown, in device pixels; only the texture is kept.
+        // Rasterised at the size it is shown, in device pixels; a small raster stays with the
+        // drawing for the next view of that size.
         const qreal ratio{window()->effectiveDevicePixelRatio()};
-        QImage image{QSize{static_cast<int>(std::ceil(fitted.width() * ratio)), static_cast<int>(std::ceil(fitted.height() * ratio))},
-                     QImage::Format_ARGB32_Premultiplied};
-        image.fill(Qt::transparent);
-        {
-            QPainter painter{&image};
-            painter.setRenderHint(QPainter::Antialiasing);
-            renderer_->render(&painter, QRectF{QPointF{}, QSizeF{image.size()}});
-        }
+        const QImage image{drawing_->raster(QSize{static_cast<int>(std::ceil(fitted.width() * ratio)), static_cast<int>(std::ceil(fitted.height() * ratio))})};
         node->setTexture(window()->createTextureFromImage(image));
         stale_ = false;
     }

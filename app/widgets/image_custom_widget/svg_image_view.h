@@ -6,32 +6,38 @@
 
 #include <memory>
 
-class QSvgRenderer;
-
 namespace marlowen {
 
 class ConvertSvgBloc;
+class PlanDrawing;
 
 // One SVG floor plan: fetched and restyled by its own ConvertSvgBloc, drawn scaled to fit
 // with its proportions kept, centred. The last picture stays while a new request runs.
 // Hidden or destroyed, it keeps no drawing and no texture; shown again, it fetches anew.
+// A shared view (`shared`) first looks in this session's PlanCache and leaves what it restyles
+// there: the apartment cards show the same few plans again and again while the list scrolls.
 class SvgImageView : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString url READ url WRITE setUrl NOTIFY urlChanged)
     // True while a restyled drawing is held (for tests and diagnostics).
     Q_PROPERTY(bool hasPicture READ hasPicture NOTIFY hasPictureChanged)
+    // Reuse and keep the session's drawing of the URL (PlanCache); set before the URL.
+    Q_PROPERTY(bool shared READ shared WRITE setShared NOTIFY sharedChanged)
 public:
     explicit SvgImageView(QQuickItem* parent = nullptr);
     ~SvgImageView() override;
 
     [[nodiscard]] const QString& url() const noexcept { return url_; }
     void setUrl(const QString& url);
-    [[nodiscard]] bool hasPicture() const noexcept { return renderer_ != nullptr; }
+    [[nodiscard]] bool hasPicture() const noexcept { return drawing_ != nullptr; }
+    [[nodiscard]] bool shared() const noexcept { return shared_; }
+    void setShared(bool shared);
 
 Q_SIGNALS:
     void urlChanged();
     void hasPictureChanged();
+    void sharedChanged();
 
 protected:
     void componentComplete() override;
@@ -43,11 +49,14 @@ protected:
 private:
     void request();
     void takeState();
+    void show(std::shared_ptr<PlanDrawing> drawing);
     void drop();
 
     QString url_;
+    // Made with the first fetch: a shared view that finds its plan in the cache needs none.
     std::unique_ptr<ConvertSvgBloc> bloc_;
-    std::unique_ptr<QSvgRenderer> renderer_;
+    std::shared_ptr<PlanDrawing> drawing_;
+    bool shared_{false};
     bool stale_{true}; // the texture no longer matches the drawing or the size
     bool requestPending_{false};
 };

@@ -21,8 +21,12 @@ void main()
     float twoSigmaSquared = 2.0 * sigma * sigma;
     vec4 sum = texture(source, qt_TexCoord0);
     float total = 1.0;
+    // Beyond 3 sigma the weights are below 1 %: those taps are skipped.
+    float reach = min(float(kRadius), ceil(3.0 * sigma));
     for (int i = 1; i <= kRadius; ++i) {
         float offset = float(i);
+        if (offset > reach)
+            break;
         float weight = exp(-offset * offset / twoSigmaSquared);
         sum += (texture(source, qt_TexCoord0 + offset * texelStep) + texture(source, qt_TexCoord0 - offset * texelStep)) * weight;
         total += 2.0 * weight;

@@ -148,6 +148,11 @@ std::vector<QueryPair> filterQueryPairs(const FilterModel& filter)
     };
 }
 
+std::vector<QueryPair> requestQueryPairs(std::vector<QueryPair> pairs)
+{
+    return withConstantPairs(std::move(pairs));
+}
+
 QString joinAddress(const QString& baseAddress, const QString& path)
 {
     const QString address{baseAddress + path};

@@ -82,6 +82,8 @@ using QueryPair = std::pair<QString, QueryValue>;
 [[nodiscard]] QString buildQueryText(const std::vector<QueryPair>& pairs);
 // The seven pairs of the filtered floor query, in their order; absent choices are empty text.
 [[nodiscard]] std::vector<QueryPair> filterQueryPairs(const FilterModel& filter);
+// The query of one request: the two pairs every request starts with, then `pairs`.
+[[nodiscard]] std::vector<QueryPair> requestQueryPairs(std::vector<QueryPair> pairs);
 // Base address + path with every "//" after the scheme collapsed, when the text splits at
 // ":/" into exactly two pieces.
 [[nodiscard]] QString joinAddress(const QString& baseAddress, const QString& path);

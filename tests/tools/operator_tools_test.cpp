@@ -1,0 +1,394 @@
+// marlowen-check and marlowen-restyle, run as processes against the demo back-end, an
+// in-test server with the fixtures, and the plan fixtures.
+#include "support/demo_backend_server.h"
+#include "support/http_test_server.h"
+
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace marlowen {
+namespace {
+
+using Json = nlohmann::ordered_json;
+using test::CannedResponse;
+using test::HttpTestServer;
+
+struct Finished {
+    int exitCode{-1};
+    std::string out;
+    std::string err;
+};
+
+Finished run(const char* program, const QStringList& arguments, const QByteArray& input = {})
+{
+    QProcess process;
+    process.start(QString::fromUtf8(program), arguments);
+    EXPECT_TRUE(process.waitForStarted(10000)) << program;
+    process.write(input);
+    process.closeWriteChannel();
+    EXPECT_TRUE(process.waitForFinished(60000)) << program << " did not finish";
+    Finished result;
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = process.readAllStandardOutput().toStdString();
+    result.err = process.readAllStandardError().toStdString();
+    return result;
+}
+
+Finished check(const QStringList& arguments)
+{
+    return run(MARLOWEN_CHECK_PROGRAM, arguments);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file{path};
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
+QString serverFixture(const char* name)
+{
+    return QStringLiteral(MARLOWEN_SOURCE_DIR "/tests/fixtures/server/") + QString::fromLatin1(name);
+}
+
+QString planFixture(const QString& name)
+{
+    return QStringLiteral(MARLOWEN_SOURCE_DIR "/tests/fixtures/plans/") + name;
+}
+
+Json fixtureJson(const char* name)
+{
+    return Json::parse(readFile(serverFixture(name)).toStdString());
+}
+
+// The line of the text report that starts with `prefix`.
+std::string line(const std::string& report, const std::string& prefix)
+{
+    std::size_t at{0};
+    while (at < report.size()) {
+        const std::size_t end{std::min(report.find('\n', at), report.size())};
+        if (report.compare(at, prefix.size(), prefix) == 0) {
+            return report.substr(at, end - at);
+        }
+        at = end + 1;
+    }
+    return "(no line starting with " + prefix + ")";
+}
+
+const Json& operation(const Json& report, const std::string& name)
+{
+    for (const Json& entry : report["operations"]) {
+        if (entry["operation"] == name) {
+            return entry;
+        }
+    }
+    throw std::runtime_error{"no operation " + name};
+}
+
+// The four back-end answers from the fixtures (edited by a test), plus plan files.
+class MarlowenCheckFixtures : public testing::Test {
+protected:
+    void serve()
+    {
+        const std::map<std::string, const Json*> answers{
+            {"/api/building_groups", &houses},
+            {"/api/building_masterplan", &sections},
+            {"/api/floor_masterplan", &floors},
+            {"/api/building_group/facets", &facets},
+        };
+        for (const auto& [path, value] : answers) {
+            server.answer(path, CannedResponse{.body = value->dump()});
+        }
+    }
+
+    void servePlan(const std::string& name, const QString& fixture)
+    {
+        server.answer("/plans/" + name, CannedResponse{.contentType = "image/svg+xml", .body = readFile(planFixture(fixture)).toStdString()});
+    }
+
+    [[nodiscard]] std::string planUrl(const std::string& name) const { return server.origin().toStdString() + "/plans/" + name; }
+
+    Json houses = fixtureJson("houses.json");
+    Json sections = fixtureJson("sections.json");
+    Json floors = fixtureJson("floors.json");
+    Json facets = fixtureJson("facets.json");
+    HttpTestServer server;
+};
+
+TEST(MarlowenCheck, CleanDemoBackendPassesEveryOperationAndPlan)
+{
+    const test::DemoBackendServer backend;
+    const Finished result{check({QStringLiteral("--base-url"), backend.origin(), QStringLiteral("--plans"), QStringLiteral("3")})};
+
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(line(result.out, "getHouse:"), "getHouse: ok, 3 houses");
+    EXPECT_EQ(line(result.out, "getSections:"), "getSections: ok, 11 sections, 3 houses");
+    EXPECT_EQ(line(result.out, "getAllSections:"), "getAllSections: ok, 11 sections");
+    for (const char* name : {"getApartment:", "getApartmentFilter:", "getFilterData:"}) {
+        EXPECT_EQ(line(result.out, name).rfind(std::string{name} + " ok, ", 0), 0U) << result.out;
+    }
+    EXPECT_EQ(line(result.out, "plans:").rfind("plans: ok, 3 of ", 0), 0U) << result.out;
+}
+
+TEST(MarlowenCheck, RequestFailureGivesStatusAndReason)
+{
+    demo::FaultOptions faults;
+    faults.status["/api/building_group/facets"] = 503;
+    const test::DemoBackendServer backend{faults};
+    const Finished result{check({QStringLiteral("--base-url"), backend.origin()})};
+
+    EXPECT_EQ(result.exitCode, 1);
+    const std::string facets{line(result.out, "getFilterData:")};
+    EXPECT_NE(facets.find("FAIL request failed, status 503: GET http://127.0.0.1:"), std::string::npos) << facets;
+    EXPECT_NE(facets.find("Service Unavailable"), std::string::npos) << facets;
+    EXPECT_EQ(line(result.out, "getHouse:"), "getHouse: ok, 3 houses");
+}
+
+TEST(MarlowenCheck, SlowBackendIsCutOffAtTheTimeLimit)
+{
+    demo::FaultOptions faults;
+    faults.delayMs["/api/building_masterplan"] = 3000;
+    const test::DemoBackendServer backend{faults};
+    const Finished result{check({QStringLiteral("--base-url"), backend.origin(), QStringLiteral("--timeout"), QStringLiteral("1")})};
+
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(line(result.out, "getHouse:"), "getHouse: ok, 3 houses");
+    EXPECT_EQ(line(result.out, "getSections:"), "getSections: FAIL no answer within 1 s");
+    EXPECT_EQ(result.out.find("getAllSections"), std::string::npos) << result.out;
+}
+
+TEST_F(MarlowenCheckFixtures, MissingKeyNamesRecordKeyAndFragment)
+{
+    houses[1].erase("flat__number");
+    serve();
+    const Finished result{check({QStringLiteral("--base-url"), server.origin()})};
+
+    EXPECT_EQ(result.exitCode, 1);
+    const std::string house{line(result.out, "getHouse:")};
+    EXPECT_NE(house.find("FAIL decode error, record 1, key flat__number: missing; fragment {\"id\":17,"), std::string::npos) << house;
+    EXPECT_EQ(line(result.out, "getSections:"), "getSections: skipped, no house to ask for");
+}
+
+TEST_F(MarlowenCheckFixtures, ApartmentsWithoutSectionAreListed)
+{
+    // The fixture's apartments belong to houses "2.1" and "12"; its sections are "3.1" and "4.1.2".
+    serve();
+    const Finished result{check({QStringLiteral("--base-url"), server.origin(), QStringLiteral("--json")})};
+
+    EXPECT_EQ(result.exitCode, 1);
+    const Json report = Json::parse(result.out);
+    EXPECT_FALSE(report["ok"].get<bool>());
+    EXPECT_EQ(operation(report, "getHouse")["status"], "ok");
+    for (const char* name : {"getApartment", "getApartmentFilter"}) {
+        const Json& floorsEntry{operation(report, name)};
+        EXPECT_EQ(floorsEntry["status"], "fail");
+        ASSERT_EQ(floorsEntry["orphans"].size(), 2U) << floorsEntry.dump();
+        EXPECT_EQ(floorsEntry["orphans"][0]["house"], "2.1");
+        EXPECT_EQ(floorsEntry["orphans"][0]["floor"], 2);
+        EXPECT_EQ(floorsEntry["orphans"][1]["house"], "12");
+        EXPECT_EQ(floorsEntry["orphans"][1]["apartment"], 1);
+    }
+}
+
+TEST_F(MarlowenCheckFixtures, EachPlanFailureIsNamed)
+{
+    // Every apartment in house "3.1" (so all are placed), each with its own plan.
+    Json& flats{floors[0]["flat_set"]};
+    const Json first = flats[0];
+    flats = Json::array();
+    const std::vector<std::pair<std::string, std::string>> plans{
+        {"fine.svg", ""},
+        {"no_style.svg", "no style element"},
+        {"rule_without_brace.svg", "rule without brace"},
+        {"not_well_formed.svg", "not XML"},
+        {"gone.svg", "status"},
+        {"photo.png", ""},
+    };
+    for (std::size_t index{0}; index < plans.size(); ++index) {
+        Json flat = first;
+        flat["id"] = 1000 + index;
+        flat["article"] = "ML-3.1-2-" + std::to_string(index);
+        flat["big_layout"] = planUrl(plans[index].first);
+        flats.push_back(flat);
+    }
+    floors[1]["flat_set"] = Json::array();
+    serve();
+    servePlan("fine.svg", QStringLiteral("root_first.svg"));
+    for (const char* name : {"no_style.svg", "rule_without_brace.svg", "not_well_formed.svg"}) {
+        servePlan(name, QString::fromLatin1(name));
+    }
+
+    const Finished result{check({QStringLiteral("--base-url"), server.origin(), QStringLiteral("--plans"), QStringLiteral("all"), QStringLiteral("--json")})};
+
+    EXPECT_EQ(result.exitCode, 1);
+    const Json report = Json::parse(result.out);
+    for (const Json& entry : report["operations"]) {
+        EXPECT_EQ(entry["status"], "ok") << entry.dump();
+    }
+    const Json& checked{report["plans"]};
+    EXPECT_EQ(checked["svg_plans"], 5);
+    EXPECT_EQ(checked["other_pictures"], 1);
+    std::map<std::string, std::string> kinds;
+    for (const Json& failure : checked["failures"]) {
+        kinds[failure["url"].get<std::string>()] = failure["kind"].get<std::string>();
+    }
+    for (const auto& [name, kind] : plans) {
+        const auto found{kinds.find(planUrl(name))};
+        if (kind.empty()) {
+            EXPECT_EQ(found, kinds.end()) << name;
+        } else {
+            ASSERT_NE(found, kinds.end()) << name;
+            EXPECT_EQ(found->second, kind) << name;
+        }
+    }
+    EXPECT_EQ(checked["failures"][3]["status"], 404);
+}
+
+TEST(MarlowenCheckDecode, FixturesDecode)
+{
+    const std::vector<std::pair<const char*, const char*>> cases{
+        {"houses", "ok 2 records\n"},
+        {"sections", "ok 2 records\n"},
+        {"floors", "ok 2 records\n"},
+        {"facets", "ok 1 record\n"},
+    };
+    for (const auto& [kind, expected] : cases) {
+        const Finished result{check({QStringLiteral("--decode"), QString::fromLatin1(kind), serverFixture((std::string{kind} + ".json").c_str())})};
+        EXPECT_EQ(result.exitCode, 0) << kind << result.out;
+        EXPECT_EQ(result.out, expected) << kind;
+    }
+}
+
+TEST(MarlowenCheckDecode, FailureNamesRecordKeyAndValue)
+{
+    Json houses = fixtureJson("houses.json");
+    houses[0]["studio__number"] = 1.5;
+    QTemporaryDir directory;
+    const QString path{directory.filePath(QStringLiteral("houses.json"))};
+    QFile file{path};
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(houses.dump(2)));
+    file.close();
+
+    const Finished result{check({QStringLiteral("--decode"), QStringLiteral("houses"), path})};
+
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "decode error, record 0, key studio__number: expected an integer, got a real; fragment 1.5\n");
+}
+
+TEST(MarlowenCheckDecode, ToJsonWritesRecordsThatDecodeToTheSame)
+{
+    const Finished first{check({QStringLiteral("--decode"), QStringLiteral("floors"), serverFixture("floors.json"), QStringLiteral("--to-json")})};
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    const Json records = Json::parse(first.out);
+    ASSERT_EQ(records.size(), 2U);
+    EXPECT_EQ(records[0].begin().key(), "id");
+    EXPECT_EQ(records[0]["flat_set"][1]["article"], " x-12-7 ");
+
+    QTemporaryDir directory;
+    const QString path{directory.filePath(QStringLiteral("floors.json"))};
+    QFile file{path};
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(first.out));
+    file.close();
+    const Finished second{check({QStringLiteral("--decode"), QStringLiteral("floors"), path, QStringLiteral("--to-json")})};
+    EXPECT_EQ(second.exitCode, 0);
+    EXPECT_EQ(second.out, first.out);
+}
+
+TEST(OperatorTools, BadArgumentsExitWithTwoAndUsage)
+{
+    const std::vector<std::pair<const char*, QStringList>> cases{
+        {MARLOWEN_CHECK_PROGRAM, {QStringLiteral("--bogus")}},
+        {MARLOWEN_CHECK_PROGRAM, {QStringLiteral("--plans")}},
+        {MARLOWEN_CHECK_PROGRAM, {QStringLiteral("--plans"), QStringLiteral("some")}},
+        {MARLOWEN_CHECK_PROGRAM, {QStringLiteral("--env"), QStringLiteral("a.env"), QStringLiteral("--base-url"), QStringLiteral("http://x")}},
+        {MARLOWEN_CHECK_PROGRAM, {QStringLiteral("--decode"), QStringLiteral("rooms"), QStringLiteral("rooms.json")}},
+        {MARLOWEN_CHECK_PROGRAM, {QStringLiteral("--to-json")}},
+        {MARLOWEN_CHECK_PROGRAM, {QStringLiteral("--base-url"), QStringLiteral("sales.example.org")}},
+        {MARLOWEN_CHECK_PROGRAM, {QStringLiteral("--env"), QStringLiteral("/nonexistent/.env")}},
+        {MARLOWEN_RESTYLE_PROGRAM, {QStringLiteral("--width"), QStringLiteral("40")}},
+        {MARLOWEN_RESTYLE_PROGRAM, {QStringLiteral("--png")}},
+        {MARLOWEN_RESTYLE_PROGRAM, {QStringLiteral("a.svg"), QStringLiteral("b.svg")}},
+    };
+    for (const auto& [program, arguments] : cases) {
+        const Finished result{run(program, arguments)};
+        EXPECT_EQ(result.exitCode, 2) << program << ' ' << arguments.join(u' ').toStdString();
+        EXPECT_NE(result.err.find("usage: "), std::string::npos) << result.err;
+        EXPECT_TRUE(result.out.empty()) << result.out;
+    }
+}
+
+TEST(MarlowenRestyle, FixturesGiveTheirExpectedText)
+{
+    for (const char* name : {"root_first", "declaration_first", "whitespace_first", "cdata_and_comment", "grouped_and_repeated_rules",
+                             "line_break_rules"}) {
+        const QString plan{planFixture(QString::fromLatin1(name) + QStringLiteral(".svg"))};
+        const Finished result{run(MARLOWEN_RESTYLE_PROGRAM, {plan})};
+        EXPECT_EQ(result.exitCode, 0) << name << result.err;
+        EXPECT_EQ(result.out, readFile(planFixture(QString::fromLatin1(name) + QStringLiteral(".out.svg"))).toStdString()) << name;
+    }
+}
+
+TEST(MarlowenRestyle, ReadsStandardInputAndUrls)
+{
+    const QByteArray plan{readFile(planFixture(QStringLiteral("root_first.svg")))};
+    const std::string expected{readFile(planFixture(QStringLiteral("root_first.out.svg"))).toStdString()};
+    HttpTestServer server;
+    server.answer("/plans/root_first.svg", CannedResponse{.contentType = "image/svg+xml", .body = plan.toStdString()});
+
+    const Finished fromInput{run(MARLOWEN_RESTYLE_PROGRAM, {}, plan)};
+    EXPECT_EQ(fromInput.exitCode, 0) << fromInput.err;
+    EXPECT_EQ(fromInput.out, expected);
+    const Finished fromUrl{run(MARLOWEN_RESTYLE_PROGRAM, {server.origin() + QStringLiteral("/plans/root_first.svg")})};
+    EXPECT_EQ(fromUrl.exitCode, 0) << fromUrl.err;
+    EXPECT_EQ(fromUrl.out, expected);
+    const Finished missing{run(MARLOWEN_RESTYLE_PROGRAM, {server.origin() + QStringLiteral("/plans/gone.svg")})};
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("404"), std::string::npos) << missing.err;
+}
+
+TEST(MarlowenRestyle, FailuresGoToStandardError)
+{
+    const std::vector<std::pair<const char*, const char*>> cases{
+        {"no_style.svg", "the SVG has no style element"},
+        {"rule_without_brace.svg", "style rule without a brace"},
+        {"not_well_formed.svg", "invalid SVG text"},
+    };
+    for (const auto& [name, message] : cases) {
+        const Finished result{run(MARLOWEN_RESTYLE_PROGRAM, {planFixture(QString::fromLatin1(name))})};
+        EXPECT_EQ(result.exitCode, 1) << name;
+        EXPECT_TRUE(result.out.empty()) << name << result.out;
+        EXPECT_NE(result.err.find(message), std::string::npos) << name << result.err;
+    }
+}
+
+TEST(MarlowenRestyle, DrawsPngAtTheGivenWidth)
+{
+    const QByteArray plan{
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="20" viewBox="0 0 10 20"><style>.st0{fill:#FF0000;}</style>)"
+        R"(<g><rect class="st0" width="10" height="20"/></g></svg>)"};
+    QTemporaryDir directory;
+    const QString png{directory.filePath(QStringLiteral("plan.png"))};
+
+    const Finished result{run(MARLOWEN_RESTYLE_PROGRAM, {QStringLiteral("-"), QStringLiteral("--png"), png, QStringLiteral("--width"), QStringLiteral("40")}, plan)};
+
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="20" viewBox="0 0 10 20"><g><rect width="10" height="20" style="fill:#FF0000;"/></g></svg>)");
+    const QImage image{png};
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(40, 80));
+    EXPECT_EQ(image.pixelColor(20, 40), QColor(Qt::red));
+}
+
+} // namespace
+} // namespace marlowen

@@ -1,0 +1,280 @@
+// marlowen-check: runs the kiosk's own back-end client, decoders, apartment-completion rule
+// and plan restyling against a sales back-end (or decodes a local answer) and says exactly
+// what fails. Exit status: 0 everything decodes, 1 something fails, 2 bad arguments.
+#include "backend_check/backend_check.h"
+#include "backend_check/decode_failure.h"
+#include "core/developer_log.h"
+#include "core/dot_env.h"
+#include "models/decode_error.h"
+#include "models/filter_data_model.h"
+#include "models/info_apartment.h"
+#include "models/info_house.h"
+#include "models/info_section.h"
+#include "services/server_api.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <string>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+using namespace marlowen;
+
+constexpr int kExitOk{0};
+constexpr int kExitFailed{1};
+constexpr int kExitUsage{2};
+
+constexpr const char* kUsage{
+    "usage: marlowen-check [--env FILE | --base-url URL] [--plans N|all] [--json] [--timeout SECONDS]\n"
+    "       marlowen-check --decode houses|sections|floors|facets FILE [--to-json | --json]\n"};
+
+struct Arguments {
+    std::optional<QString> env;
+    std::optional<QString> baseUrl;
+    std::optional<std::int64_t> plans;
+    bool json{false};
+    int timeoutSeconds{120};
+    std::optional<QString> decodeKind;
+    QString decodeFile;
+    bool toJson{false};
+    bool help{false};
+};
+
+struct UsageError {
+    std::string text;
+};
+
+std::int64_t number(const QString& text, const char* option, std::int64_t minimum)
+{
+    bool valid{false};
+    const qlonglong value{text.toLongLong(&valid)};
+    if (!valid || value < minimum) {
+        throw UsageError{std::string{option} + " needs a whole number of at least " + std::to_string(minimum) + ", got \""
+                         + text.toStdString() + "\""};
+    }
+    return value;
+}
+
+Arguments parseArguments(const QStringList& list)
+{
+    Arguments arguments;
+    for (qsizetype index{1}; index < list.size(); ++index) {
+        const QString& argument{list[index]};
+        const auto value{[&](const char* option) -> QString {
+            if (index + 1 >= list.size()) {
+                throw UsageError{std::string{option} + " needs a value"};
+            }
+            return list[++index];
+        }};
+        if (argument == u"--env") {
+            arguments.env = value("--env");
+        } else if (argument == u"--base-url") {
+            arguments.baseUrl = value("--base-url");
+        } else if (argument == u"--plans") {
+            const QString plans{value("--plans")};
+            arguments.plans = plans == u"all" ? -1 : number(plans, "--plans", 0);
+        } else if (argument == u"--json") {
+            arguments.json = true;
+        } else if (argument == u"--timeout") {
+            arguments.timeoutSeconds = static_cast<int>(number(value("--timeout"), "--timeout", 1));
+        } else if (argument == u"--decode") {
+            const QString kind{value("--decode")};
+            if (kind != u"houses" && kind != u"sections" && kind != u"floors" && kind != u"facets") {
+                throw UsageError{"--decode takes houses, sections, floors or facets, got \"" + kind.toStdString() + "\""};
+            }
+            arguments.decodeKind = kind;
+            arguments.decodeFile = value("--decode KIND");
+        } else if (argument == u"--to-json") {
+            arguments.toJson = true;
+        } else if (argument == u"--help" || argument == u"-h") {
+            arguments.help = true;
+        } else {
+            throw UsageError{"unknown argument \"" + argument.toStdString() + "\""};
+        }
+    }
+    if (arguments.env && arguments.baseUrl) {
+        throw UsageError{"give either --env or --base-url, not both"};
+    }
+    if (arguments.decodeKind && (arguments.env || arguments.baseUrl || arguments.plans)) {
+        throw UsageError{"--decode reads a file: it takes no --env, --base-url or --plans"};
+    }
+    if (arguments.toJson && !arguments.decodeKind) {
+        throw UsageError{"--to-json goes with --decode"};
+    }
+    if (arguments.toJson && arguments.json) {
+        throw UsageError{"give either --to-json or --json"};
+    }
+    return arguments;
+}
+
+// The installed settings: <program folder>/data/ui_assets/.env, where the tools sit in the
+// program folder itself or in a folder below it (build/bin).
+std::optional<QString> defaultEnvironmentFile()
+{
+    const QDir tools{QCoreApplication::applicationDirPath()};
+    for (const QString& candidate : {tools.filePath(QStringLiteral("../data/ui_assets/.env")), tools.filePath(QStringLiteral("data/ui_assets/.env"))}) {
+        if (QFileInfo::exists(candidate)) {
+            return QDir::cleanPath(candidate);
+        }
+    }
+    return std::nullopt;
+}
+
+void print(const std::string& text)
+{
+    std::cout << text << std::flush;
+}
+
+// --decode: one decoder on a local file.
+int decodeFile(const Arguments& arguments)
+{
+    QFile file{arguments.decodeFile};
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::cerr << "marlowen-check: cannot read " << arguments.decodeFile.toStdString() << ": " << file.errorString().toStdString() << '\n'
+                  << kUsage;
+        return kExitUsage;
+    }
+    const std::string text{file.readAll().toStdString()};
+    const QString& kind{*arguments.decodeKind};
+    Json records = Json::array();
+    try {
+        if (kind == u"houses") {
+            for (const InfoHouse& house : infoHouseFromJson(text)) {
+                records.push_back(house.toJson());
+            }
+        } else if (kind == u"sections") {
+            for (const InfoSection& section : infoSectionFromJson(text)) {
+                records.push_back(section.toJson());
+            }
+        } else if (kind == u"floors") {
+            for (const InfoApartment& floor : infoApartmentFromJson(text)) {
+                records.push_back(floor.toJson());
+            }
+        } else {
+            records.push_back(filterDataModelFromJson(text).toJson());
+        }
+    } catch (const DecodeError& error) {
+        const std::optional<Json> answer{tools::answerValue(text, true)};
+        const tools::DecodeFailure failure{tools::describeDecodeFailure(error, answer ? &*answer : nullptr, text)};
+        if (arguments.json) {
+            print(Json{{"kind", kind.toStdString()}, {"ok", false}, {"error", tools::toJson(failure)}}.dump(2) + '\n');
+        } else {
+            (arguments.toJson ? std::cerr : std::cout) << "decode error, " << tools::describe(failure) << '\n';
+        }
+        return kExitFailed;
+    }
+    if (arguments.toJson) {
+        // The facets answer is one object; the others are arrays of records.
+        print((kind == u"facets" ? records[0] : records).dump(2) + '\n');
+    } else if (arguments.json) {
+        print(Json{{"kind", kind.toStdString()}, {"ok", true}, {"records", records.size()}}.dump(2) + '\n');
+    } else {
+        print("ok " + std::to_string(records.size()) + (records.size() == 1 ? " record\n" : " records\n"));
+    }
+    return kExitOk;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication application{argc, argv};
+    Arguments arguments;
+    try {
+        arguments = parseArguments(QCoreApplication::arguments());
+    } catch (const UsageError& error) {
+        std::cerr << "marlowen-check: " << error.text << '\n' << kUsage;
+        return kExitUsage;
+    }
+    if (arguments.help) {
+        print(kUsage);
+        return kExitOk;
+    }
+    if (arguments.decodeKind) {
+        return decodeFile(arguments);
+    }
+
+    // Failed requests also go to the kiosk's developer log on standard error, as in the kiosk.
+    installDeveloperLogHandler();
+
+    DotEnv environment;
+    if (arguments.baseUrl) {
+        environment = DotEnv::parse(QStringLiteral("BASE_URL='%1'").arg(*arguments.baseUrl));
+    } else {
+        const std::optional<QString> path{arguments.env ? arguments.env : defaultEnvironmentFile()};
+        if (!path) {
+            std::cerr << "marlowen-check: no data/ui_assets/.env beside or above " << QCoreApplication::applicationDirPath().toStdString()
+                      << "; give --env FILE or --base-url URL\n"
+                      << kUsage;
+            return kExitUsage;
+        }
+        try {
+            environment = DotEnv::load(*path);
+        } catch (const DotEnvError& error) {
+            std::cerr << "marlowen-check: " << error.what() << '\n' << kUsage;
+            return kExitUsage;
+        }
+    }
+
+    std::unique_ptr<ServerApi> api;
+    try {
+        api = ServerApi::fromEnvironment(environment);
+    } catch (const InvalidBaseAddressError& error) {
+        if (arguments.baseUrl) {
+            std::cerr << "marlowen-check: " << error.what() << '\n' << kUsage;
+            return kExitUsage;
+        }
+        // The kiosk would not start with these settings: that is a finding, not a usage error.
+        if (arguments.json) {
+            print(Json{{"ok", false}, {"configuration", {{"status", "fail"}, {"reason", error.what()}}}}.dump(2) + '\n');
+        } else {
+            print(std::string{"configuration: FAIL "} + error.what() + '\n');
+        }
+        return kExitFailed;
+    }
+
+    tools::BackendCheck check{*api, {.plans = arguments.plans}};
+    const auto printReport{[&] { print(arguments.json ? check.report().dump(2) + '\n' : tools::renderText(check.report())); }};
+
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [&] {
+        check.timedOut(arguments.timeoutSeconds);
+        printReport();
+        // The API client has no way to cancel a request in flight, and ending the run
+        // normally would tear its client down under a suspended request: leave at once.
+        std::fflush(stdout);
+        std::_Exit(kExitFailed);
+    });
+    deadline.start(std::chrono::seconds{arguments.timeoutSeconds});
+
+    // Started from the event loop, so that its end can stop the loop.
+    QTimer::singleShot(0, [&] {
+        [](tools::BackendCheck& running) -> QCoro::Task<> {
+            int status{0};
+            try {
+                co_await running.run();
+            } catch (const std::exception& error) {
+                // A fault of the checker itself, not a finding about the back-end.
+                std::cerr << "marlowen-check: internal error: " << error.what() << '\n';
+                status = kExitFailed;
+            }
+            QCoreApplication::exit(status);
+        }(check);
+    });
+    if (application.exec() != 0) {
+        return kExitFailed;
+    }
+    printReport();
+    return check.ok() ? kExitOk : kExitFailed;
+}

@@ -1,0 +1,228 @@
+// marlowen-restyle: the kiosk's floor-plan restyling on one SVG (a file, an http/https URL or
+// standard input), for plan designers. The restyled text goes to standard output; with --png
+// it is also drawn the way the plan view draws it. Exit status: 0 done, 1 the plan fails,
+// 2 bad arguments.
+#include "services/converter_svg_to_png.h"
+#include "widgets/image_custom_widget/plan_cache.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QSizeF>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace {
+
+using namespace marlowen;
+
+constexpr int kExitOk{0};
+constexpr int kExitFailed{1};
+constexpr int kExitUsage{2};
+
+constexpr const char* kUsage{"usage: marlowen-restyle [FILE | URL | -] [--png FILE [--width N]]\n"};
+
+struct Arguments {
+    QString source{QStringLiteral("-")};
+    std::optional<QString> png;
+    std::optional<int> width;
+    bool help{false};
+};
+
+struct UsageError {
+    std::string text;
+};
+
+Arguments parseArguments(int argc, char* argv[])
+{
+    Arguments arguments;
+    bool sourceGiven{false};
+    for (int index{1}; index < argc; ++index) {
+        const QString argument{QString::fromLocal8Bit(argv[index])};
+        const auto value{[&](const char* option) -> QString {
+            if (index + 1 >= argc) {
+                throw UsageError{std::string{option} + " needs a value"};
+            }
+            return QString::fromLocal8Bit(argv[++index]);
+        }};
+        if (argument == u"--png") {
+            arguments.png = value("--png");
+        } else if (argument == u"--width") {
+            bool valid{false};
+            const QString text{value("--width")};
+            const int width{text.toInt(&valid)};
+            if (!valid || width < 1 || width > 32768) {
+                throw UsageError{"--width needs a whole number from 1 to 32768, got \"" + text.toStdString() + "\""};
+            }
+            arguments.width = width;
+        } else if (argument == u"--help" || argument == u"-h") {
+            arguments.help = true;
+        } else if (argument.startsWith(u"--")) {
+            throw UsageError{"unknown option \"" + argument.toStdString() + "\""};
+        } else if (sourceGiven) {
+            throw UsageError{"one SVG at a time"};
+        } else {
+            arguments.source = argument;
+            sourceGiven = true;
+        }
+    }
+    if (arguments.width && !arguments.png) {
+        throw UsageError{"--width goes with --png"};
+    }
+    return arguments;
+}
+
+bool isUrl(const QString& source)
+{
+    return source.startsWith(u"http://") || source.startsWith(u"https://");
+}
+
+struct Fetched {
+    std::optional<QString> text;
+    std::string error;
+};
+
+// The kiosk's plan fetch; it hands back the empty text for a status other than 200, so that
+// status is read off its HTTP client to say what happened.
+Fetched fetch(const QString& url)
+{
+    ConverterSvgToPng converter;
+    std::optional<int> status;
+    QString reason;
+    if (auto* client{converter.findChild<QNetworkAccessManager*>()}) {
+        QObject::connect(client, &QNetworkAccessManager::finished, &converter, [&](QNetworkReply* reply) {
+            const QVariant code{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute)};
+            if (code.isValid()) {
+                status = code.toInt();
+                reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+            }
+        });
+    }
+    Fetched fetched;
+    QTimer::singleShot(0, [&] {
+        [](ConverterSvgToPng& plans, QString address, Fetched& result) -> QCoro::Task<> {
+            try {
+                QString text = co_await plans._loadStringSvgUrl(address);
+                result.text = std::move(text);
+            } catch (const std::exception& error) {
+                result.error = error.what();
+            }
+            QCoreApplication::exit(0);
+        }(converter, url, fetched);
+    });
+    QCoreApplication::exec();
+    if (status && *status != 200) {
+        // The kiosk gets the empty text (or a failed request) and shows no plan.
+        fetched.text.reset();
+        fetched.error = "GET " + url.toStdString() + ": status " + std::to_string(*status) + (reason.isEmpty() ? "" : " " + reason.toStdString());
+    }
+    return fetched;
+}
+
+std::optional<std::string> readSource(const QString& source, std::string& error)
+{
+    if (source == u"-") {
+        std::string text{std::istreambuf_iterator<char>{std::cin}, std::istreambuf_iterator<char>{}};
+        return text;
+    }
+    if (isUrl(source)) {
+        Fetched fetched{fetch(source)};
+        if (!fetched.text) {
+            error = fetched.error;
+            return std::nullopt;
+        }
+        return fetched.text->toStdString();
+    }
+    QFile file{source};
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = "cannot read " + source.toStdString() + ": " + file.errorString().toStdString();
+        return std::nullopt;
+    }
+    return file.readAll().toStdString();
+}
+
+// Drawn by the plan view's own drawing (the SVG renderer as the kiosk sets it up), the whole
+// plan scaled to the picture.
+bool renderPng(const std::string& svg, const QString& path, std::optional<int> width, std::string& error)
+{
+    const std::shared_ptr<PlanDrawing> drawing{PlanDrawing::fromSvgText(QString::fromStdString(svg))};
+    if (!drawing) {
+        error = "the SVG renderer rejected the plan";
+        return false;
+    }
+    const QSizeF size{drawing->defaultSize()};
+    if (size.isEmpty()) {
+        error = "the plan has no size to draw at";
+        return false;
+    }
+    const QSize pixels{width ? QSize{*width, std::max(1, static_cast<int>(std::lround(*width * size.height() / size.width())))}
+                             : size.toSize()};
+    if (!drawing->raster(pixels).save(path, "PNG")) {
+        error = "cannot write " + path.toStdString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    Arguments arguments;
+    try {
+        arguments = parseArguments(argc, argv);
+    } catch (const UsageError& error) {
+        std::cerr << "marlowen-restyle: " << error.text << '\n' << kUsage;
+        return kExitUsage;
+    }
+    if (arguments.help) {
+        std::cout << kUsage;
+        return kExitOk;
+    }
+
+    // Drawing needs a GUI application (fonts for the plans' labels); without a display it
+    // draws offscreen.
+    std::unique_ptr<QCoreApplication> application;
+    if (arguments.png) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+            && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
+
+    std::string error;
+    const std::optional<std::string> text{readSource(arguments.source, error)};
+    if (!text) {
+        std::cerr << "marlowen-restyle: " << error << '\n';
+        return kExitFailed;
+    }
+    std::string restyled;
+    try {
+        restyled = ConverterSvgToPng::restyle(*text);
+    } catch (const std::exception& failure) {
+        std::cerr << "marlowen-restyle: " << failure.what() << '\n';
+        return kExitFailed;
+    }
+    if (arguments.png && !renderPng(restyled, *arguments.png, arguments.width, error)) {
+        std::cerr << "marlowen-restyle: " << error << '\n';
+        return kExitFailed;
+    }
+    // Exactly the text the plan view draws, without a line break of its own.
+    std::fwrite(restyled.data(), 1, restyled.size(), stdout);
+    std::fflush(stdout);
+    return kExitOk;
+}

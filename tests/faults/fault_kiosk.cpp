@@ -1,0 +1,124 @@
+#include "faults/fault_kiosk.h"
+
+#include "marlowen_app.h"
+
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace marlowen::test {
+
+FaultKiosk::FaultKiosk()
+{
+    KioskFixture::Options options;
+    options.backendDown = true;
+    kiosk_ = std::make_unique<KioskFixture>(std::move(options));
+    port_ = QUrl{kiosk_->backend().origin()}.port();
+    meter_ = std::make_unique<FrameMeter>(kiosk_->window());
+    elsewhere_.resize(32, 32);
+}
+
+FaultKiosk::~FaultKiosk()
+{
+    meter_.reset();
+    kiosk_.reset();
+    backend_.reset();
+}
+
+bool FaultKiosk::serve(FaultBackend::Options options)
+{
+    backend_.reset();
+    backend_ = std::make_unique<FaultBackend>(port_, std::move(options));
+    return backend_->isListening();
+}
+
+void FaultKiosk::tap(QQuickItem* item)
+{
+    // The fixture waits for page transitions to end before it presses; the input is marked
+    // when the press is delivered, not while the test waits.
+    (void)waitUntil([this] {
+        auto* stackView = kiosk_->app()->rootItem()->findChild<QQuickItem*>(QStringLiteral("navigationStack"));
+        return stackView == nullptr || !stackView->property("busy").toBool();
+    });
+    meter_->markInput();
+    kiosk_->tap(item);
+}
+
+void FaultKiosk::tap(const QString& objectName)
+{
+    QQuickItem* item = kiosk_->waitFor(objectName);
+    EXPECT_NE(item, nullptr) << objectName.toStdString();
+    tap(item);
+}
+
+void FaultKiosk::openFromMenu(const QString& route)
+{
+    // Each screen has its own way to the menu: the app bar's button, or the header logo.
+    QQuickItem* toMenu = nullptr;
+    (void)waitUntil([&] {
+        for (const char* name : {"appBarMenuButton", "selectionLogo", "infoLogo", "closeIcon"}) {
+            if ((toMenu = kiosk_->find(QString::fromLatin1(name))) != nullptr) {
+                return true;
+            }
+        }
+        return false;
+    });
+    tap(toMenu);
+    tap(QStringLiteral("menuItem_") + route);
+}
+
+bool FaultKiosk::openMasterPlan(int timeoutMs)
+{
+    const QString allOn = QStringLiteral("Command F999C1;");
+    const qsizetype before = linesWith(allOn).size();
+    openFromMenu(QStringLiteral("MainRoute"));
+    return waitUntil([&] { return linesWith(allOn).size() > before; }, timeoutMs);
+}
+
+bool FaultKiosk::activate()
+{
+    kiosk_->window()->requestActivate();
+    return waitUntil([this] {
+        return QGuiApplication::applicationState() == Qt::ApplicationActive && QGuiApplication::focusWindow() == kiosk_->window();
+    });
+}
+
+bool FaultKiosk::deactivate()
+{
+    // Without a window manager, focus that leaves a window we hide goes to the root window:
+    // the application then has no focused window and becomes inactive.
+    elsewhere_.show();
+    elsewhere_.requestActivate();
+    if (!waitUntil([this] { return QGuiApplication::focusWindow() == &elsewhere_; })) {
+        return false;
+    }
+    elsewhere_.hide();
+    return waitUntil([] { return QGuiApplication::applicationState() != Qt::ApplicationActive; });
+}
+
+QStringList FaultKiosk::failureLines() const
+{
+    QStringList lines;
+    for (const QString& line : kiosk_->log().lines()) {
+        if (line.startsWith(QStringLiteral("[--- ")) && line.endsWith(QStringLiteral(" ---]"))) {
+            lines << line;
+        }
+    }
+    return lines;
+}
+
+QStringList FaultKiosk::linesWith(const QString& fragment) const
+{
+    QStringList lines;
+    for (const QString& line : kiosk_->log().lines()) {
+        if (line.contains(fragment)) {
+            lines << line;
+        }
+    }
+    return lines;
+}
+
+} // namespace marlowen::test

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "faults/fault_backend.h"
+#include "faults/frame_meter.h"
+#include "navigation/kiosk_fixture.h"
+
+#include <QString>
+#include <QWindow>
+
+#include <memory>
+#include <optional>
+
+class QQuickItem;
+
+namespace marlowen::test {
+
+// The whole kiosk with a back-end that the test takes down, breaks and brings back on the
+// address the kiosk was started with, a frame meter on its window, and control over the
+// application's focus. The kiosk starts with its back-end down.
+class FaultKiosk {
+public:
+    FaultKiosk();
+    ~FaultKiosk();
+    FaultKiosk(const FaultKiosk&) = delete;
+    FaultKiosk& operator=(const FaultKiosk&) = delete;
+
+    [[nodiscard]] KioskFixture& kiosk() { return *kiosk_; }
+    [[nodiscard]] FrameMeter& meter() { return *meter_; }
+    [[nodiscard]] FaultBackend* backend() { return backend_.get(); }
+
+    // A back-end with these faults takes the kiosk's address (the one before goes first).
+    bool serve(FaultBackend::Options options = {});
+    void takeBackendDown() { backend_.reset(); }
+
+    // Taps an item and marks the tap for the frame meter.
+    void tap(QQuickItem* item);
+    void tap(const QString& objectName);
+    // Main menu, then one of its entries ("MainRoute", "ApartmentSelectionRoute", ...).
+    void openFromMenu(const QString& route);
+    // The master plan from the menu, once its new load of houses has completed (the screen
+    // switches all lights on after each load); true when it did.
+    bool openMasterPlan(int timeoutMs = 10000);
+
+    // The window system's focus: the kiosk window takes it, or it goes to no window of ours.
+    bool activate();
+    bool deactivate();
+
+    // Bracketed failure lines ("[--- ... ---]") logged since the last clear of the log.
+    [[nodiscard]] QStringList failureLines() const;
+    // Lines that contain `fragment`.
+    [[nodiscard]] QStringList linesWith(const QString& fragment) const;
+
+private:
+    std::unique_ptr<KioskFixture> kiosk_;
+    std::unique_ptr<FrameMeter> meter_;
+    std::unique_ptr<FaultBackend> backend_;
+    QWindow elsewhere_;
+    int port_{0};
+};
+
+} // namespace marlowen::test

@@ -1,0 +1,155 @@
+// Thousands of visits through the screens: the master plan with its lights, a house card, the
+// section screen and back, the apartment selection with its filter panel, the about screen.
+// After a warm-up the resident memory must stay put; under LeakSanitizer the run ends with
+// nothing leaked.
+//
+// MARLOWEN_SOAK_CYCLES sets the number of cycles (a short run by default; the labelled soak
+// run in CI takes 2000).
+
+#include "faults/fault_kiosk.h"
+#include "marlowen_app.h"
+
+#include <QFile>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <iostream>
+
+namespace marlowen::test {
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+constexpr int kWarmUpCycles = 25;
+constexpr int kDefaultCycles = 30;
+
+// Resident memory from /proc/self/status, in kB.
+qint64 residentKb()
+{
+    QFile status{QStringLiteral("/proc/self/status")};
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) {
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+        }
+    }
+    return -1;
+}
+
+int cycleCount()
+{
+    bool ok = false;
+    const int cycles = qEnvironmentVariableIntValue("MARLOWEN_SOAK_CYCLES", &ok);
+    return ok && cycles > 0 ? cycles : kDefaultCycles;
+}
+
+bool selectionLoaded(KioskFixture& kiosk)
+{
+    QQuickItem* count = kiosk.find(QStringLiteral("foundCount"));
+    return count != nullptr && kiosk.find(QStringLiteral("selectionProgress")) == nullptr && !count->property("text").toString().isEmpty();
+}
+
+// One visitor's round. Returns false (with a failure recorded) when a screen did not come.
+bool cycle(FaultKiosk& faults)
+{
+    KioskFixture& kiosk = faults.kiosk();
+    if (!faults.openMasterPlan()) {
+        ADD_FAILURE() << "the houses did not load";
+        return false;
+    }
+    QQuickItem* house = kiosk.waitFor(QStringLiteral("overlay_17"));
+    if (house == nullptr) {
+        ADD_FAILURE() << "no houses on the master plan";
+        return false;
+    }
+    faults.tap(house);
+    faults.tap(QStringLiteral("infoButton_17"));
+    // The marker toggles the card, and the card may still be open from the last visit.
+    if (kiosk.waitFor(QStringLiteral("houseCard_17"), 1000) == nullptr) {
+        faults.tap(QStringLiteral("infoButton_17"));
+    }
+    faults.tap(QStringLiteral("chooseSection_17"));
+    QQuickItem* section = kiosk.waitFor(QStringLiteral("overlay_548"));
+    if (section == nullptr) {
+        ADD_FAILURE() << "no sections on the house plan";
+        return false;
+    }
+    faults.tap(section);
+    faults.tap(QStringLiteral("buttonBack"));
+    if (kiosk.waitFor(QStringLiteral("MainScreen")) == nullptr) {
+        ADD_FAILURE() << "back did not return to the master plan";
+        return false;
+    }
+
+    faults.openFromMenu(QStringLiteral("ApartmentSelectionRoute"));
+    if (!waitUntil([&] { return selectionLoaded(kiosk); }, 20000)) {
+        ADD_FAILURE() << "the apartment list did not load\n" << kiosk.log().lines().mid(kiosk.log().lines().size() - 15).join(u'\n').toStdString();
+        return false;
+    }
+    faults.tap(QStringLiteral("openFilterButton"));
+    faults.tap(QStringLiteral("filterCloseButton"));
+    if (!waitUntil([&] { return selectionLoaded(kiosk); }, 20000)) {
+        ADD_FAILURE() << "the filtered list did not load\n" << kiosk.log().lines().mid(kiosk.log().lines().size() - 15).join(u'\n').toStdString();
+        return false;
+    }
+    faults.openFromMenu(QStringLiteral("AboutProjectRoute"));
+    return kiosk.waitFor(QStringLiteral("AboutProjectScreen")) != nullptr;
+}
+
+TEST(SoakTest, ThousandsOfVisitsLeaveTheResidentMemoryWhereItWas)
+{
+    FaultKiosk faults;
+    KioskFixture& kiosk = faults.kiosk();
+    ASSERT_TRUE(faults.activate());
+    ASSERT_TRUE(faults.serve());
+    // Page transitions only cost time here: the pages, holders and requests are the same.
+    if (QObject* stack = kiosk.app()->rootItem()->findChild<QObject*>(QStringLiteral("navigationStack"))) {
+        for (const char* transition : {"pushEnter", "pushExit", "popEnter", "popExit", "replaceEnter", "replaceExit"}) {
+            stack->setProperty(transition, QVariant{});
+        }
+    }
+
+    const int cycles = cycleCount();
+    for (int i = 0; i < kWarmUpCycles; ++i) {
+        ASSERT_TRUE(cycle(faults)) << "warm-up cycle " << i;
+    }
+    kiosk.log().clear();
+    const qint64 before = residentKb();
+    const auto started = std::chrono::steady_clock::now();
+    for (int i = 0; i < cycles; ++i) {
+        ASSERT_TRUE(cycle(faults)) << "cycle " << i;
+        if (i % 100 == 99) {
+            // The developer log of a long run is not what is measured.
+            kiosk.log().clear();
+        }
+    }
+    const qint64 after = residentKb();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::cout << "[soak] " << cycles << " cycles in " << seconds << " s; VmRSS before " << before << " kB, after " << after << " kB, growth " << (after - before)
+              << " kB" << std::endl;
+    RecordProperty("rss_before_kb", std::to_string(before));
+    RecordProperty("rss_after_kb", std::to_string(after));
+    ASSERT_GT(before, 0);
+
+    // The bound: after the warm-up every cache that fills on first use is full (QML types,
+    // pictures, glyphs, the network manager's connections), so what is left is allocator noise:
+    // glibc keeps freed blocks in its arenas and returns them in steps, a few MB either way.
+    // 24 MB stays above that noise and below what a leak of 12 kB per cycle (a card's worth
+    // of records or one plan drawing) leaves after 2000 cycles. AddressSanitizer keeps freed
+    // memory in quarantine, so its RSS says nothing; there LeakSanitizer does the checking.
+    if (!kAddressSanitizer) {
+        EXPECT_LE(after - before, 24 * 1024) << "VmRSS grew from " << before << " kB to " << after << " kB over " << cycles << " cycles";
+    }
+}
+
+} // namespace
+} // namespace marlowen::test

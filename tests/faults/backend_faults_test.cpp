@@ -11,17 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <iostream>
 
 namespace marlowen::test {
 namespace {
 
-// The figures are printed and recorded against the kiosk's 100 ms goal (bench/ holds the
-// frame-time targets); the test itself fails only on a stall of a second or more, which is
-// what waiting on the faulty peer inside the UI thread (a blocking request, a blocking
-// serial write) would cause, and which no amount of machine load explains.
-constexpr double kFrameGoalMs = 100.0;
-constexpr double kStallMs = 1000.0;
 
 void collect(QQuickItem* item, const std::function<bool(QQuickItem*)>& wanted, QList<QQuickItem*>& found)
 {
@@ -65,19 +58,6 @@ QStringList failures(KioskFixture& kiosk)
         }
     }
     return lines;
-}
-
-void expectResponsive(FaultKiosk& faults, const char* what)
-{
-    faults.meter().stop();
-    const double gap = faults.meter().longestGapMs();
-    const double input = faults.meter().longestInputToFrameMs();
-    std::cout << "[frames] " << what << ": " << faults.meter().frames() << " frames, longest gap " << gap << " ms, longest input to frame " << input << " ms"
-              << (gap > kFrameGoalMs || input > kFrameGoalMs ? " (over the 100 ms goal)" : "") << std::endl;
-    ::testing::Test::RecordProperty("longest_frame_gap_ms", std::to_string(gap));
-    EXPECT_GT(faults.meter().frames(), 10) << what;
-    EXPECT_LT(gap, kStallMs) << what;
-    EXPECT_LT(input, kStallMs) << what;
 }
 
 // The visitor goes on using the kiosk while the fault lasts: the lighting on the master plan
@@ -138,7 +118,7 @@ TEST_P(ApiFaultTest, TheScreenShowsWhatItsLoaderLeavesAndRecovers)
     const QStringList lines = failures(kiosk);
     EXPECT_EQ(lines.size(), fault.failureLines) << lines.join(u'\n').toStdString();
     driveThrough(faults);
-    expectResponsive(faults, fault.name);
+    faults.expectResponsive(fault.name);
     EXPECT_EQ(failures(kiosk).size(), lines.size() + (onMasterPlan ? fault.failureLines : 0)) << failures(kiosk).join(u'\n').toStdString();
 
     // The back-end is healthy again: the next visit loads.
@@ -191,7 +171,7 @@ TEST(SlowBackendTest, TheKioskRespondsWhileARequestTakesThirtySeconds)
     ASSERT_TRUE(faults.openMasterPlan());
     faults.tap(kiosk.waitFor(QStringLiteral("overlay_16")));
     EXPECT_EQ(kiosk.tint(QStringLiteral("overlay_16")), QColor{0xFF69F0AE});
-    expectResponsive(faults, "slow");
+    faults.expectResponsive("slow");
     EXPECT_EQ(failures(kiosk), QStringList{}) << "a slow answer is not a failure";
 
     // The slow back-end is replaced by a prompt one: the next visit loads.

@@ -8,45 +8,14 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
 
 
 namespace marlowen::test {
 namespace {
 
-// The figures are printed and recorded against the kiosk's 100 ms goal (bench/ holds the
-// frame-time targets); the test itself fails only on a stall of a second or more, which is
-// what waiting on the faulty peer inside the UI thread (a blocking request, a blocking
-// serial write) would cause, and which no amount of machine load explains.
-constexpr double kFrameGoalMs = 100.0;
-constexpr double kStallMs = 1000.0;
 const QColor kIdle{0xFF00B351};
 const QColor kUp{0xFF69F0AE};
 const QString kPortClosed = QStringLiteral("Порт закрыт");
-
-void expectResponsive(FaultKiosk& faults, const char* what)
-{
-    faults.meter().stop();
-    const double gap = faults.meter().longestGapMs();
-    const double input = faults.meter().longestInputToFrameMs();
-    std::cout << "[frames] " << what << ": " << faults.meter().frames() << " frames, longest gap " << gap << " ms, longest input to frame " << input << " ms"
-              << (gap > kFrameGoalMs || input > kFrameGoalMs ? " (over the 100 ms goal)" : "") << std::endl;
-    ::testing::Test::RecordProperty("longest_frame_gap_ms", std::to_string(gap));
-    EXPECT_GT(faults.meter().frames(), 10) << what;
-    EXPECT_LT(gap, kStallMs) << what;
-    EXPECT_LT(input, kStallMs) << what;
-}
-
-QStringList bracketed(KioskFixture& kiosk)
-{
-    QStringList lines;
-    for (const QString& line : kiosk.log().lines()) {
-        if (line.startsWith(QStringLiteral("[--- ")) && line.endsWith(QStringLiteral(" ---]"))) {
-            lines << line;
-        }
-    }
-    return lines;
-}
 
 // Houses 16, 17 and 146 are the controller's channels 1, 2 and 3.
 TEST(ControllerFaultTest, UnpluggedMidRunTheTapsStillTintAndTheReturnedControllerGetsCommandsAfterRefocus)
@@ -67,7 +36,7 @@ TEST(ControllerFaultTest, UnpluggedMidRunTheTapsStillTintAndTheReturnedControlle
     kiosk.log().clear();
     faults.tap(kiosk.find(QStringLiteral("overlay_16")));
     EXPECT_EQ(kiosk.tint(QStringLiteral("overlay_16")), kUp) << "the tap's tint stands without the controller";
-    const QStringList lines = bracketed(kiosk);
+    const QStringList lines = faults.failureLines();
     ASSERT_EQ(lines.size(), 1) << kiosk.log().lines().join(u'\n').toStdString();
     EXPECT_TRUE(lines.first().contains(QStringLiteral("error"))) << lines.first().toStdString();
 
@@ -77,7 +46,7 @@ TEST(ControllerFaultTest, UnpluggedMidRunTheTapsStillTintAndTheReturnedControlle
     faults.tap(kiosk.find(QStringLiteral("overlay_146")));
     EXPECT_EQ(kiosk.tint(QStringLiteral("overlay_146")), kIdle);
     EXPECT_EQ(kiosk.log().lines().count(kPortClosed), 2);
-    EXPECT_EQ(bracketed(kiosk), QStringList{});
+    EXPECT_EQ(faults.failureLines(), QStringList{});
     faults.openFromMenu(QStringLiteral("AboutProjectRoute"));
     ASSERT_TRUE(faults.openMasterPlan());
     ASSERT_NE(kiosk.waitFor(QStringLiteral("overlay_17")), nullptr);
@@ -88,13 +57,13 @@ TEST(ControllerFaultTest, UnpluggedMidRunTheTapsStillTintAndTheReturnedControlle
     faults.tap(kiosk.find(QStringLiteral("overlay_17")));
     EXPECT_EQ(kiosk.log().lines().count(kPortClosed), 1);
     EXPECT_EQ(kiosk.serial(300), QByteArray{});
-    expectResponsive(faults, "controller unplugged");
+    faults.expectResponsive("controller unplugged");
 
     ASSERT_TRUE(faults.deactivate());
     ASSERT_TRUE(faults.activate());
     faults.tap(kiosk.find(QStringLiteral("overlay_17")));
     EXPECT_TRUE(kiosk.serialUntil("F2C0;").contains("F2C0;"));
-    EXPECT_EQ(bracketed(kiosk), QStringList{});
+    EXPECT_EQ(faults.failureLines(), QStringList{});
 }
 
 TEST(FocusFaultTest, ThePortClosesWhileInactiveAndCommandsFlowAgainWhenActive)
@@ -115,12 +84,12 @@ TEST(FocusFaultTest, ThePortClosesWhileInactiveAndCommandsFlowAgainWhenActive)
     EXPECT_EQ(kiosk.tint(QStringLiteral("overlay_17")), kUp);
     // One clear line per skipped command, no failure.
     EXPECT_EQ(kiosk.log().lines().count(kPortClosed), 1) << kiosk.log().lines().join(u'\n').toStdString();
-    EXPECT_EQ(bracketed(kiosk), QStringList{});
+    EXPECT_EQ(faults.failureLines(), QStringList{});
     EXPECT_EQ(kiosk.serial(300), QByteArray{});
     faults.openFromMenu(QStringLiteral("AboutProjectRoute"));
     ASSERT_TRUE(faults.openMasterPlan());
     ASSERT_NE(kiosk.waitFor(QStringLiteral("overlay_16")), nullptr);
-    expectResponsive(faults, "focus lost");
+    faults.expectResponsive("focus lost");
 
     ASSERT_TRUE(faults.activate());
     kiosk.log().clear();

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <string>
+
 namespace marlowen::test {
 
 FaultKiosk::FaultKiosk()
@@ -108,6 +111,21 @@ QStringList FaultKiosk::failureLines() const
         }
     }
     return lines;
+}
+
+void FaultKiosk::expectResponsive(const char* what)
+{
+    constexpr double kFrameGoalMs = 100.0;
+    constexpr double kStallMs = 1000.0;
+    meter_->stop();
+    const double gap = meter_->longestGapMs();
+    const double input = meter_->longestInputToFrameMs();
+    std::cout << "[frames] " << what << ": " << meter_->frames() << " frames, longest gap " << gap << " ms, longest input to frame " << input << " ms"
+              << (gap > kFrameGoalMs || input > kFrameGoalMs ? " (over the 100 ms goal)" : "") << std::endl;
+    ::testing::Test::RecordProperty("longest_frame_gap_ms", std::to_string(gap));
+    EXPECT_GT(meter_->frames(), 10) << what;
+    EXPECT_LT(gap, kStallMs) << what;
+    EXPECT_LT(input, kStallMs) << what;
 }
 
 QStringList FaultKiosk::linesWith(const QString& fragment) const

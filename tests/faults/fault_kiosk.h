@@ -50,6 +50,13 @@ public:
     // Lines that contain `fragment`.
     [[nodiscard]] QStringList linesWith(const QString& fragment) const;
 
+    // Stops the frame meter and checks that the kiosk kept drawing while `what` lasted. The
+    // figures are printed against the kiosk's 100 ms goal (bench/ holds the frame-time
+    // targets); the check fails only on a stall of a second or more, which is what waiting on
+    // the faulty peer inside the UI thread (a blocking request, a blocking serial write)
+    // would cause, and which no amount of machine load explains.
+    void expectResponsive(const char* what);
+
 private:
     std::unique_ptr<KioskFixture> kiosk_;
     std::unique_ptr<FrameMeter> meter_;

@@ -438,8 +438,16 @@ TEST_F(VisitorJourneyTest, FromTheMasterPlanToTheVideo)
     ASSERT_TRUE(shot.find(QStringLiteral("counter")).has_value());
     EXPECT_EQ(shot.find(QStringLiteral("forwardButton"))->string("color").toStdString(), "#ff00b351");
     EXPECT_EQ(shot.find(QStringLiteral("backButton"))->string("color").toStdString(), "#8000b351");
-    const QRect forward = shot.find(QStringLiteral("forwardButton"))->rect().translated(shot.window().topLeft());
-    EXPECT_GT(pixelsNear(kiosk.grab(), forward, kAccent, 6), 1000) << "the forward arrow is not full green";
+    // The page may still be sliding in: look again, frame by frame, until the arrow is drawn
+    // where the probe places it (a few seconds at most).
+    QRect forward;
+    int green = 0;
+    for (int look = 0; look < 40 && green <= 1000; ++look) {
+        shot = kiosk.waitFor([](const Snapshot&) { return true; });
+        forward = shot.find(QStringLiteral("forwardButton"))->rect().translated(shot.window().topLeft());
+        green = pixelsNear(kiosk.grab(), forward, kAccent, 6);
+    }
+    EXPECT_GT(green, 1000) << "the forward arrow is not full green";
     picture("gallery-first");
     const QRect carousel = shot.find(QStringLiteral("carousel"))->rect();
     const QPoint from = kiosk.toScreen(QPoint{carousel.center().x() + 400, carousel.center().y()});

@@ -10,11 +10,15 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace marlowen::test {
 
@@ -111,9 +115,28 @@ void KioskFixture::longPress(QQuickItem* item)
         ADD_FAILURE() << "long press on a missing item";
         return;
     }
+    // Hold until a touch area under the item has reported the hold: a fixed wait would release
+    // early on a busy machine, where the hold timer fires late, and the press would count as a tap.
+    std::vector<std::unique_ptr<QSignalSpy>> holds;
+    std::function<void(QQuickItem*)> watch = [&](QQuickItem* candidate) {
+        const QMetaObject* type = candidate->metaObject();
+        for (int i = 0; i < type->methodCount(); ++i) {
+            const QMetaMethod method = type->method(i);
+            if (method.methodType() == QMetaMethod::Signal && method.name() == "pressAndHold") {
+                holds.push_back(std::make_unique<QSignalSpy>(candidate, method));
+            }
+        }
+        for (QQuickItem* child : candidate->childItems()) {
+            watch(child);
+        }
+    };
+    watch(item);
     const QPoint centre = item->mapToScene(QPointF{item->width() / 2, item->height() / 2}).toPoint();
     QTest::mousePress(window_.get(), Qt::LeftButton, Qt::NoModifier, centre);
     QTest::qWait(700); // past the 500 ms hold
+    if (!holds.empty()) {
+        (void)waitUntil([&] { return std::any_of(holds.begin(), holds.end(), [](const auto& spy) { return !spy->isEmpty(); }); }, 5000);
+    }
     QTest::mouseRelease(window_.get(), Qt::LeftButton, Qt::NoModifier, centre);
     QCoreApplication::processEvents();
 }

@@ -7,6 +7,8 @@
 #include "navigation/kiosk_fixture.h"
 #include "pages/apartment_selection_page/bloc/apartment_info_bloc.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QImage>
 #include <QQuickItem>
@@ -91,18 +93,23 @@ TEST_F(SelectionScreenTest, PlusExpandsAndCollapsesOneCard)
     const auto child = [card](const QString& name) { return card->findChild<QQuickItem*>(name); };
     EXPECT_FALSE(child(QStringLiteral("cardPlan"))->property("active").toBool());
 
+    // Every height the card passes through: opening animates rather than jumps. Sampling at a
+    // fixed moment would depend on how busy the machine is.
+    QList<qreal> heights;
+    const QMetaObject::Connection recording
+        = QObject::connect(card, &QQuickItem::heightChanged, card, [card, &heights] { heights.append(card->height()); });
     kiosk_.tap(child(QStringLiteral("cardToggle")));
-    settle(150);
-    EXPECT_GT(card->height(), 137); // animating
-    EXPECT_LT(card->height(), 1017);
     EXPECT_TRUE(child(QStringLiteral("cardPlan"))->property("active").toBool());
-    ASSERT_TRUE(waitUntil([card] { return card->height() == 1017; }, 1000));
+    ASSERT_TRUE(waitUntil([card] { return card->height() == 1017; }, 3000));
+    QObject::disconnect(recording);
+    EXPECT_TRUE(std::any_of(heights.cbegin(), heights.cend(), [](qreal h) { return h > 137 && h < 1017; })) << heights.size();
+    EXPECT_TRUE(std::is_sorted(heights.cbegin(), heights.cend()));
     EXPECT_EQ(other->height(), 137);
     EXPECT_TRUE(child(QStringLiteral("cardDetailsButton"))->isVisible());
     save(kiosk_.window(), QStringLiteral("selection_card_expanded"));
 
     kiosk_.tap(child(QStringLiteral("cardToggle")));
-    ASSERT_TRUE(waitUntil([card] { return card->height() == 137; }, 1000));
+    ASSERT_TRUE(waitUntil([card] { return card->height() == 137; }, 3000));
     settle(50);
     EXPECT_FALSE(child(QStringLiteral("cardPlan"))->property("active").toBool());
 }

@@ -273,7 +273,9 @@ bool KioskSession::longPress(const QString& name)
     if (!item || item->shown().isEmpty()) {
         return false;
     }
-    display_.longPress(centre(*item), 700); // past the 500 ms hold
+    // Well past the 500 ms hold: the kiosk may take the press late on a busy machine, and a
+    // release that arrives before its hold timer fires counts as a tap.
+    display_.longPress(centre(*item), 1200);
     return true;
 }
 

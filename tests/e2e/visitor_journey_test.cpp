@@ -373,9 +373,17 @@ TEST_F(VisitorJourneyTest, FromTheMasterPlanToTheVideo)
     const auto toggle = shot.findIn(QStringLiteral("cardToggle"), firstCard.rect());
     ASSERT_TRUE(toggle.has_value());
     kiosk.input().tap(kiosk.centre(*toggle));
+    // Open, and the list laid out again around it: until then the next card still sits inside
+    // the opened one's rectangle and its texts would be read as this card's.
     shot = kiosk.waitFor([&](const Snapshot& s) {
         const auto item = s.find(firstCardName);
-        return item && item->rect().height() == 1017;
+        if (!item || item->rect().height() != 1017) {
+            return false;
+        }
+        const QList<ProbeItem> cards = s.all(QStringLiteral("apartmentCard_"));
+        return std::none_of(cards.begin(), cards.end(), [&](const ProbeItem& other) {
+            return other.name() != firstCardName && other.rect().intersects(item->rect());
+        });
     });
     const auto expanded = shot.find(firstCardName);
     ASSERT_TRUE(expanded.has_value());

@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -93,8 +94,15 @@ TEST_F(SelectionScreenTest, PlusExpandsAndCollapsesOneCard)
     const auto child = [card](const QString& name) { return card->findChild<QQuickItem*>(name); };
     EXPECT_FALSE(child(QStringLiteral("cardPlan"))->property("active").toBool());
 
-    // Every height the card passes through: opening animates rather than jumps. Sampling at a
-    // fixed moment would depend on how busy the machine is.
+    // Opening animates rather than jumps: the card's height animation runs, and every height
+    // it passes through lies on the way up. (On a busy machine a late frame may skip the
+    // in-between heights altogether, so their number is not checked.)
+    QObject* animation = nullptr;
+    for (QObject* object : card->findChildren<QObject*>()) {
+        animation = object->inherits("QQuickNumberAnimation") ? object : animation;
+    }
+    ASSERT_NE(animation, nullptr);
+    QSignalSpy running{animation, SIGNAL(runningChanged(bool))};
     QList<qreal> heights;
     const QMetaObject::Connection recording
         = QObject::connect(card, &QQuickItem::heightChanged, card, [card, &heights] { heights.append(card->height()); });
@@ -102,8 +110,10 @@ TEST_F(SelectionScreenTest, PlusExpandsAndCollapsesOneCard)
     EXPECT_TRUE(child(QStringLiteral("cardPlan"))->property("active").toBool());
     ASSERT_TRUE(waitUntil([card] { return card->height() == 1017; }, 3000));
     QObject::disconnect(recording);
-    EXPECT_TRUE(std::any_of(heights.cbegin(), heights.cend(), [](qreal h) { return h > 137 && h < 1017; })) << heights.size();
+    ASSERT_FALSE(running.isEmpty());
+    EXPECT_TRUE(running.first().first().toBool());
     EXPECT_TRUE(std::is_sorted(heights.cbegin(), heights.cend()));
+    EXPECT_TRUE(std::all_of(heights.cbegin(), heights.cend(), [](qreal h) { return h > 137 && h <= 1017; }));
     EXPECT_EQ(other->height(), 137);
     EXPECT_TRUE(child(QStringLiteral("cardDetailsButton"))->isVisible());
     save(kiosk_.window(), QStringLiteral("selection_card_expanded"));

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 
 namespace marlowen::test {
 namespace {
@@ -82,6 +83,12 @@ struct ApiFault {
     // Failure lines the one failed load leaves.
     int failureLines;
 };
+
+// Test names and failure messages show the case by its name.
+void PrintTo(const ApiFault& fault, std::ostream* out)
+{
+    *out << fault.name;
+}
 
 class ApiFaultTest : public ::testing::TestWithParam<ApiFault> {};
 

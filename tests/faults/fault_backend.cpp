@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -14,6 +15,7 @@ struct FaultBackend::State {
     std::thread thread;
     bool listening{false};
     std::atomic_bool stopping{false};
+    std::shared_ptr<demo::HeldRequests> held;
     mutable std::mutex mutex;
     std::vector<std::string> targets;
 };
@@ -21,16 +23,25 @@ struct FaultBackend::State {
 namespace {
 // Back-ends whose worker still sleeps in a delay: reachable until the process ends.
 std::vector<void*> abandoned;
+
+bool sleepsOnEnd(const demo::FaultOptions& faults)
+{
+    return std::any_of(faults.delayMs.begin(), faults.delayMs.end(), [](const auto& delay) { return delay.second > 0; });
+}
+
 } // namespace
 
-FaultBackend::FaultBackend(int port, Options options) : state_{new State}, abandonOnEnd_{!options.faults.delayMs.empty()}
+FaultBackend::FaultBackend(int port, Options options) : state_{new State}, abandonOnEnd_{sleepsOnEnd(options.faults)}
 {
     const std::string origin = "http://127.0.0.1:" + std::to_string(port);
     state_->server.set_logger([state = state_](const httplib::Request& request, const httplib::Response&) {
         const std::lock_guard lock{state->mutex};
         state->targets.push_back(request.target);
     });
-    demo::installRoutes(state_->server, std::make_shared<const demo::DemoData>(origin), std::move(options.faults));
+    // Each held or delayed request keeps a worker until the back-end ends, and the kiosk's plan
+    // views each open connections of their own: more workers than the library's default.
+    state_->server.new_task_queue = [] { return new httplib::ThreadPool{64}; };
+    state_->held = demo::installRoutes(state_->server, std::make_shared<const demo::DemoData>(origin), std::move(options.faults));
     // The port was just given up by another server: allow a moment for the system to free it.
     for (int attempt = 0; attempt < 100 && !state_->listening; ++attempt) {
         state_->listening = state_->server.bind_to_port("127.0.0.1", port);
@@ -59,6 +70,7 @@ FaultBackend::FaultBackend(int port, Options options) : state_{new State}, aband
 FaultBackend::~FaultBackend()
 {
     state_->stopping = true;
+    state_->held->release();
     state_->server.stop();
     if (abandonOnEnd_) {
         state_->thread.detach();
@@ -74,6 +86,11 @@ FaultBackend::~FaultBackend()
 bool FaultBackend::isListening() const
 {
     return state_->listening;
+}
+
+int FaultBackend::heldRequests() const
+{
+    return state_->held->held();
 }
 
 std::vector<std::string> FaultBackend::requestTargets() const

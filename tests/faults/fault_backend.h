@@ -14,7 +14,7 @@ namespace marlowen::test {
 // A back-end with a delay is abandoned when it ends: the demo server sleeps its delay out in
 // the worker thread and cannot be interrupted, so the listening socket closes at once (the
 // port is free for the next back-end) and the sleeping worker is left to the end of the
-// process.
+// process. Requests held in a hang (demo::FaultOptions::kHang) are released when it ends.
 class FaultBackend {
 public:
     struct Options {
@@ -28,6 +28,8 @@ public:
     [[nodiscard]] bool isListening() const;
     // The targets of the requests answered so far.
     [[nodiscard]] std::vector<std::string> requestTargets() const;
+    // The requests held in a hang so far (they are answered only when the back-end ends).
+    [[nodiscard]] int heldRequests() const;
 
 private:
     struct State;

@@ -27,6 +27,8 @@ public:
     [[nodiscard]] KioskFixture& kiosk() { return *kiosk_; }
     [[nodiscard]] FrameMeter& meter() { return *meter_; }
     [[nodiscard]] FaultBackend* backend() { return backend_.get(); }
+    // The address the kiosk was started with ("http://127.0.0.1:<port>").
+    [[nodiscard]] QString origin() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
 
     // A back-end with these faults takes the kiosk's address (the one before goes first).
     bool serve(FaultBackend::Options options = {});

@@ -7,12 +7,15 @@
 #include "services/server_api.h"
 #include "support/log_capture.h"
 
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <set>
 
 namespace marlowen {
@@ -41,11 +44,20 @@ public:
 
     ~DemoBackend()
     {
-        process_.terminate();
-        if (!process_.waitForFinished(5000)) {
+        if (!stop()) {
             process_.kill();
             process_.waitForFinished(5000);
         }
+    }
+
+    // Asks the program to stop (SIGTERM); true when it has ended within the time.
+    bool stop(int timeoutMs = 5000)
+    {
+        if (process_.state() == QProcess::NotRunning) {
+            return true;
+        }
+        process_.terminate();
+        return process_.waitForFinished(timeoutMs);
     }
 
     [[nodiscard]] const QString& origin() const { return origin_; }
@@ -187,6 +199,91 @@ TEST(DemoBackend, FaultFlagsReachTheClient)
     // Other endpoints are unaffected.
     const auto facets{run(api->getFilterData())};
     EXPECT_FALSE(facets.error);
+}
+
+struct Answer {
+    int status{0};
+    QString type;
+    QByteArray body;
+};
+
+// GET of a path, waited for up to `timeoutMs`; nothing when no answer came in that time.
+std::optional<Answer> get(QNetworkAccessManager& http, const QString& url, int timeoutMs = 10000)
+{
+    std::unique_ptr<QNetworkReply> reply{http.get(QNetworkRequest{QUrl{url}})};
+    if (!test::waitUntil([&] { return reply->isFinished(); }, timeoutMs)) {
+        return std::nullopt;
+    }
+    return Answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->header(QNetworkRequest::ContentTypeHeader).toString(),
+                  reply->readAll()};
+}
+
+TEST(DemoBackend, FaultFlagsReachThePlans)
+{
+    const DemoBackend healthy;
+    QNetworkAccessManager http;
+    const auto plan{get(http, healthy.origin() + QStringLiteral("/plans/floor-548.svg"))};
+    ASSERT_TRUE(plan);
+    ASSERT_EQ(plan->status, 200);
+
+    const DemoBackend faulty{{QStringLiteral("--malformed"), QStringLiteral("/plans/floor-548.svg=truncate"), QStringLiteral("--status"),
+                              QStringLiteral("/plans/floor-545.svg=500"), QStringLiteral("--malformed"), QStringLiteral("/plans/floor-547.svg=html")}};
+    const auto truncated{get(http, faulty.origin() + QStringLiteral("/plans/floor-548.svg"))};
+    ASSERT_TRUE(truncated);
+    EXPECT_EQ(truncated->status, 200);
+    EXPECT_EQ(truncated->type, QStringLiteral("image/svg+xml"));
+    EXPECT_EQ(truncated->body, plan->body.left(plan->body.size() / 2));
+    const auto failing{get(http, faulty.origin() + QStringLiteral("/plans/floor-545.svg"))};
+    ASSERT_TRUE(failing);
+    EXPECT_EQ(failing->status, 500);
+    const auto html{get(http, faulty.origin() + QStringLiteral("/plans/floor-547.svg"))};
+    ASSERT_TRUE(html);
+    EXPECT_EQ(html->status, 200);
+    EXPECT_TRUE(html->type.startsWith(QStringLiteral("text/html"))) << html->type.toStdString();
+    // Unknown plans stay unknown; other plans are unaffected.
+    const auto unknown{get(http, faulty.origin() + QStringLiteral("/plans/floor-1.svg"))};
+    ASSERT_TRUE(unknown);
+    EXPECT_EQ(unknown->status, 404);
+    const auto other{get(http, faulty.origin() + QStringLiteral("/plans/floor-549.svg"))};
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->status, 200);
+    EXPECT_TRUE(other->body.contains("</svg>"));
+}
+
+TEST(DemoBackend, AHangingPlanWaitsUntilTheServerStops)
+{
+    DemoBackend backend{{QStringLiteral("--delay-ms"), QStringLiteral("/plans/floor-548.svg=never")}};
+    QNetworkAccessManager http;
+    std::unique_ptr<QNetworkReply> hanging{http.get(QNetworkRequest{QUrl{backend.origin() + QStringLiteral("/plans/floor-548.svg")}})};
+    {
+        // Other requests are answered meanwhile, and the hanging one is still open after them.
+        // (Their client goes before the stop: the server would wait out its idle connections.)
+        QNetworkAccessManager others;
+        const auto other{get(others, backend.origin() + QStringLiteral("/plans/floor-549.svg"))};
+        ASSERT_TRUE(other);
+        EXPECT_EQ(other->status, 200);
+        const auto houses{get(others, backend.origin() + QStringLiteral("/api/building_groups"))};
+        ASSERT_TRUE(houses);
+        EXPECT_EQ(houses->status, 200);
+    }
+    EXPECT_FALSE(test::waitUntil([&] { return hanging->isFinished(); }, 1000));
+
+    // Stopping the program ends the hang: it does not wait for the held request.
+    QElapsedTimer stopping;
+    stopping.start();
+    EXPECT_TRUE(backend.stop());
+    EXPECT_LT(stopping.elapsed(), 3000);
+    EXPECT_TRUE(test::waitUntil([&] { return hanging->isFinished(); }, 5000));
+    EXPECT_NE(hanging->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+}
+
+TEST(DemoBackend, RejectsNegativeDelays)
+{
+    QProcess program;
+    program.start(QStringLiteral(MARLOWEN_DEMO_BACKEND), {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--delay-ms"), QStringLiteral("-1")});
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.exitCode(), 2);
+    EXPECT_TRUE(program.readAllStandardError().contains("never"));
 }
 
 } // namespace

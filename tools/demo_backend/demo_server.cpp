@@ -4,6 +4,8 @@
 
 #include <charconv>
 #include <chrono>
+#include <optional>
+#include <string>
 #include <thread>
 
 namespace marlowen::demo {
@@ -42,14 +44,9 @@ void badRequest(httplib::Response& response, const std::string& why)
     response.set_content(Json{{"detail", why}}.dump(), "application/json");
 }
 
-// Sends a JSON answer through the faults configured for its path.
-void answer(const FaultOptions& faults, const httplib::Request& request, httplib::Response& response, const Json& value)
+// Sends an answer through the faults configured for its path.
+void answer(const FaultOptions& faults, const httplib::Request& request, httplib::Response& response, std::string body, std::string type)
 {
-    std::string body{value.dump()};
-    // With a charset, as many back-ends send it. It also keeps cpp-httplib from compressing
-    // the answer with Brotli at its highest quality, which takes 1.5 s for the ~900 KB floor
-    // answer and would make the demo look slow for the server's sake.
-    std::string type{"application/json; charset=utf-8"};
     int status{200};
     if (const auto* malformed{faultFor(faults.malformed, request.path)}) {
         if (*malformed == "truncate") {
@@ -72,17 +69,58 @@ void answer(const FaultOptions& faults, const httplib::Request& request, httplib
     response.set_content(body, type);
 }
 
+void answer(const FaultOptions& faults, const httplib::Request& request, httplib::Response& response, const Json& value)
+{
+    // With a charset, as many back-ends send it. It also keeps cpp-httplib from compressing
+    // the answer with Brotli at its highest quality, which takes 1.5 s for the ~900 KB floor
+    // answer and would make the demo look slow for the server's sake.
+    answer(faults, request, response, value.dump(), "application/json; charset=utf-8");
+}
+
+void answerPlan(const FaultOptions& faults, const httplib::Request& request, httplib::Response& response, const std::optional<std::string>& svg)
+{
+    if (!svg) {
+        response.status = 404;
+        return;
+    }
+    answer(faults, request, response, *svg, "image/svg+xml");
+}
+
 } // namespace
 
-void installRoutes(httplib::Server& server, std::shared_ptr<const DemoData> data, FaultOptions faults)
+bool HeldRequests::hold()
+{
+    if (released_) {
+        return false;
+    }
+    ++held_;
+    ++holding_;
+    // Polled: release() must stay safe in a signal handler, which rules out waking a condition.
+    while (!released_) {
+        std::this_thread::sleep_for(std::chrono::milliseconds{10});
+    }
+    --holding_;
+    return true;
+}
+
+std::shared_ptr<HeldRequests> installRoutes(httplib::Server& server, std::shared_ptr<const DemoData> data, FaultOptions faults)
 {
     auto options{std::make_shared<const FaultOptions>(std::move(faults))};
+    auto held{std::make_shared<HeldRequests>()};
     // Headers and body go out in two writes; without this a client that delays its ACK adds
     // 40 ms to every answer.
     server.set_tcp_nodelay(true);
 
-    server.set_pre_routing_handler([options](const httplib::Request& request, httplib::Response&) {
-        if (const int* delay{faultFor(options->delayMs, request.path)}) {
+    server.set_pre_routing_handler([options, held](const httplib::Request& request, httplib::Response& response) {
+        const int* delay{faultFor(options->delayMs, request.path)};
+        if (delay != nullptr && *delay == FaultOptions::kHang) {
+            (void)held->hold();
+            // The server is going away: whoever still waits learns it at once.
+            response.status = 503;
+            response.set_content("stopping", "text/plain");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        if (delay != nullptr && *delay > 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds{*delay});
         }
         return httplib::Server::HandlerResponse::Unhandled;
@@ -124,23 +162,14 @@ void installRoutes(httplib::Server& server, std::shared_ptr<const DemoData> data
         answer(*options, request, response, data->facetAnswer());
     });
 
-    server.Get(R"(/plans/floor-(\d+)\.svg)", [data](const httplib::Request& request, httplib::Response& response) {
-        const std::optional<std::string> svg{data->floorPlanSvg(std::stoll(request.matches[1].str()))};
-        if (!svg) {
-            response.status = 404;
-            return;
-        }
-        response.set_content(*svg, "image/svg+xml");
+    server.Get(R"(/plans/floor-(\d+)\.svg)", [data, options](const httplib::Request& request, httplib::Response& response) {
+        answerPlan(*options, request, response, data->floorPlanSvg(std::stoll(request.matches[1].str())));
     });
 
-    server.Get(R"(/plans/(\d+)\.svg)", [data](const httplib::Request& request, httplib::Response& response) {
-        const std::optional<std::string> svg{data->layoutPlanSvg(std::stoll(request.matches[1].str()))};
-        if (!svg) {
-            response.status = 404;
-            return;
-        }
-        response.set_content(*svg, "image/svg+xml");
+    server.Get(R"(/plans/(\d+)\.svg)", [data, options](const httplib::Request& request, httplib::Response& response) {
+        answerPlan(*options, request, response, data->layoutPlanSvg(std::stoll(request.matches[1].str())));
     });
+    return held;
 }
 
 } // namespace marlowen::demo

@@ -29,15 +29,17 @@ Endpoints (GET):
 
 Options:
   --port N                       port to listen on (default 8787; 0 picks a free one)
-  --delay-ms [PATH=]MS           wait before answering
+  --delay-ms [PATH=]MS           wait before answering; MS "never": accept the request
+                                 and leave it unanswered until the server stops
   --status [PATH=]CODE           answer with this status (body unchanged)
   --content-type [PATH=]TYPE     answer with this content type
-  --body [PATH=]FILE             answer with the bytes of FILE instead of the JSON
-  --malformed [PATH=]KIND        KIND truncate: JSON cut in half; html: an HTML error page
+  --body [PATH=]FILE             answer with the bytes of FILE instead of the JSON or SVG
+  --malformed [PATH=]KIND        KIND truncate: the JSON or SVG cut in half; html: an HTML
+                                 error page
   --help                         this text
 
-PATH is a request path such as /api/building_groups; without it a fault applies to every
-path. Options may repeat, one entry per path.
+PATH is a request path such as /api/building_groups or /plans/1204.svg; without it a fault
+applies to every path. Options may repeat, one entry per path.
 )"};
 
 template <class T>
@@ -62,6 +64,18 @@ int toInt(const std::string& text)
     const int value{std::stoi(text, &used)};
     if (used != text.size()) {
         throw std::invalid_argument{"not a number: " + text};
+    }
+    return value;
+}
+
+int toDelay(const std::string& text)
+{
+    if (text == "never") {
+        return marlowen::demo::FaultOptions::kHang;
+    }
+    const int value{toInt(text)};
+    if (value < 0) {
+        throw std::invalid_argument{"--delay-ms takes a number of milliseconds or never, got " + text};
     }
     return value;
 }
@@ -91,9 +105,14 @@ std::string malformedKind(const std::string& text)
 }
 
 httplib::Server* runningServer{nullptr};
+marlowen::demo::HeldRequests* heldRequests{nullptr};
 
 void stopOnSignal(int)
 {
+    // Held requests first: stopping waits for every request in progress.
+    if (heldRequests != nullptr) {
+        heldRequests->release();
+    }
     if (runningServer != nullptr) {
         runningServer->stop();
     }
@@ -119,7 +138,7 @@ int main(int argc, char** argv)
             if (option == "--port") {
                 port = toInt(value);
             } else if (option == "--delay-ms") {
-                addFault(faults.delayMs, value, toInt);
+                addFault(faults.delayMs, value, toDelay);
             } else if (option == "--status") {
                 addFault(faults.status, value, toInt);
             } else if (option == "--content-type") {
@@ -144,9 +163,10 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::string origin{"http://127.0.0.1:" + std::to_string(bound)};
-    marlowen::demo::installRoutes(server, std::make_shared<const marlowen::demo::DemoData>(origin), std::move(faults));
+    const auto held{marlowen::demo::installRoutes(server, std::make_shared<const marlowen::demo::DemoData>(origin), std::move(faults))};
 
     runningServer = &server;
+    heldRequests = held.get();
     std::signal(SIGINT, stopOnSignal);
     std::signal(SIGTERM, stopOnSignal);
     std::cout << "listening on " << origin << std::endl;

@@ -39,8 +39,12 @@ FaultBackend::FaultBackend(int port, Options options) : state_{new State}, aband
         state->targets.push_back(request.target);
     });
     // Each held or delayed request keeps a worker until the back-end ends, and the kiosk's plan
-    // views each open connections of their own: more workers than the library's default.
-    state_->server.new_task_queue = [] { return new httplib::ThreadPool{64}; };
+    // views each open connections of their own: more workers than the library's default. Only
+    // then, though: every worker thread gets an allocation arena of its own, and 64 of them
+    // serving large answers would swell this process's resident size, which the soak measures.
+    if (!options.faults.delayMs.empty()) {
+        state_->server.new_task_queue = [] { return new httplib::ThreadPool{64}; };
+    }
     state_->held = demo::installRoutes(state_->server, std::make_shared<const demo::DemoData>(origin), std::move(options.faults));
     // The port was just given up by another server: allow a moment for the system to free it.
     for (int attempt = 0; attempt < 100 && !state_->listening; ++attempt) {

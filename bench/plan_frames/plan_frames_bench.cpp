@@ -1,0 +1,349 @@
+// Floor plans: what a plan view's work costs and whether it shows in the frames.
+//
+// Work: restyling plus parsing a plan (what a view's first look-up of a URL pays), and
+// rasterising the parsed drawing at the sizes the kiosk shows it: the card's thumbnail
+// (54x73), the card's opened plan (1840x600) and the details screen's plan (858x673). For the
+// demo plan (about 3 KB) and a ~1 MB plan.
+//
+// Pictures: what image://assets/<key> costs the thread that asks for it once the picture is
+// decoded (the store's copy is converted to RGB32 for opaque pictures): the small ones that
+// screens load synchronously (icons, logo, house and section outlines), the About screen's
+// covers (915x520, synchronous too) and the full-screen pictures (asynchronous items).
+//
+// Frames: a 1920x1080 window kept drawing by a spinning square, with plan views made in it as
+// the kiosk makes them, a first look-up of a URL (fetched from a local server, restyled,
+// parsed, drawn) or a view of a URL already drawn; the intervals between swapped frames from
+// the view's creation until it has shown its plan, and the longest the UI thread went without
+// running its event loop meanwhile. Runs under a display (OpenGL); bench/plan_frames/run
+// provides one. Xvfb has no vsync, so the intervals are the cost of a frame.
+
+#include "demo_backend/demo_data.h"
+#include "services/asset_images.h"
+#include "services/converter_svg_to_png.h"
+#include "services/custom_image_cache.h"
+#include "support/http_test_server.h"
+#include "support/log_capture.h"
+#include "widgets/image_custom_widget/plan_cache.h"
+
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using marlowen::test::waitUntil;
+
+const std::string& typicalPlan()
+{
+    static const std::string plan{[] {
+        const marlowen::demo::DemoData data{"http://127.0.0.1:8787"};
+        return *data.layoutPlanSvg(data.layouts().front().id);
+    }()};
+    return plan;
+}
+
+// About 1 MB: the demo plan's drawing repeated in groups, with its rules and patterns once
+// (as bench/restyle makes it).
+const std::string& largePlan()
+{
+    static const std::string plan{[] {
+        const std::string& base{typicalPlan()};
+        const std::size_t open{base.find("<g")};
+        const std::size_t close{base.rfind("</svg>")};
+        const std::string body{base.substr(open, close - open)};
+        std::string text{base.substr(0, open)};
+        while (text.size() < 1'000'000) {
+            text += "<g>" + body + "</g>\n";
+        }
+        return text + "</svg>\n";
+    }()};
+    return plan;
+}
+
+const std::string& plan(std::int64_t which) { return which == 0 ? typicalPlan() : largePlan(); }
+
+// The boxes the kiosk shows a plan in (logical pixels, device pixel ratio 1).
+constexpr QSize kBoxes[]{{54, 73}, {1840, 600}, {858, 673}};
+constexpr const char* kPlanNames[]{"demo plan", "1 MB plan"};
+
+// Fetched text to drawing, as a view's first look-up does it.
+std::shared_ptr<marlowen::PlanDrawing> restyleAndParse(const std::string& text)
+{
+    const QString fetched{QString::fromStdString(text)};
+    const QString restyled{QString::fromStdString(marlowen::ConverterSvgToPng::restyle(fetched.toStdString()))};
+    return marlowen::PlanDrawing::fromSvgText(restyled);
+}
+
+void BM_RestyleAndParse(benchmark::State& state)
+{
+    const std::string& text{plan(state.range(0))};
+    for (auto _ : state) {
+        auto drawing{restyleAndParse(text)};
+        benchmark::DoNotOptimize(drawing.get());
+    }
+    state.SetLabel(kPlanNames[state.range(0)]);
+    state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_RestyleAndParse)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Rasterising at the size a box fits the drawing to; two sizes taken in turn so that the raster
+// a drawing keeps for small views is never the answer.
+void BM_Raster(benchmark::State& state)
+{
+    const auto drawing{restyleAndParse(plan(state.range(0)))};
+    const QSize box{kBoxes[state.range(1)]};
+    const QSize fitted{drawing->defaultSize().scaled(box, Qt::KeepAspectRatio)};
+    bool other{false};
+    for (auto _ : state) {
+        const QImage image{drawing->raster(other ? fitted - QSize{1, 1} : fitted)};
+        benchmark::DoNotOptimize(image.constBits());
+        other = !other;
+    }
+    state.SetLabel(QStringLiteral("%1 at %2x%3").arg(QString::fromLatin1(kPlanNames[state.range(0)])).arg(fitted.width()).arg(fitted.height()).toStdString());
+}
+BENCHMARK(BM_Raster)->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+
+// Keys of the pre-cached pictures, by group: 0 small (icons, logo, outlines), 1 the About
+// screen's covers, 2 full-screen plans and gallery pages.
+QStringList assetKeys(std::int64_t group)
+{
+    QStringList keys;
+    for (const QString& key : marlowen::CustomImageCache::precachedImages()) {
+        const bool cover{key.endsWith(QStringLiteral("_main.png"))};
+        const bool small{key.startsWith(QStringLiteral("assets/image/")) || key.startsWith(QStringLiteral("assets/objects/"))};
+        if ((group == 0 && small) || (group == 1 && cover) || (group == 2 && !small && !cover)) {
+            keys << key;
+        }
+    }
+    return keys;
+}
+
+// One request for each picture of the group, all decoded beforehand: time per request.
+void BM_AssetRequest(benchmark::State& state)
+{
+    auto store{std::make_shared<marlowen::AssetImageStore>(QStringLiteral(MARLOWEN_ASSET_DIR))};
+    const QStringList keys{assetKeys(state.range(0))};
+    for (const QString& key : keys) {
+        store->preload(key);
+    }
+    store->waitForAll();
+    marlowen::AssetImageProvider provider{store};
+    for (auto _ : state) {
+        for (const QString& key : keys) {
+            QSize size;
+            const QImage image{provider.requestImage(key, &size, QSize{})};
+            benchmark::DoNotOptimize(image.constBits());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * keys.size());
+    state.counters["per_request_us"] = benchmark::Counter(static_cast<double>(state.iterations() * keys.size()),
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["pictures"] = static_cast<double>(keys.size());
+    constexpr const char* kGroups[]{"icons, logo, outlines (sync)", "About covers 915x520 (sync)", "full-screen pictures (async)"};
+    state.SetLabel(kGroups[state.range(0)]);
+}
+BENCHMARK(BM_AssetRequest)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// Intervals between swapped frames (render thread) and the UI thread's longest gap between two
+// runs of a 1 ms timer, while recording.
+class FrameClock {
+public:
+    explicit FrameClock(QQuickWindow& window)
+    {
+        connection_ = QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [this] {
+            const std::lock_guard lock{mutex_};
+            const auto now{Clock::now()};
+            if (recording_ && last_) {
+                intervals_.push_back(std::chrono::duration<double, std::milli>(now - *last_).count());
+            }
+            last_ = now;
+            ++swapped_;
+        }, Qt::DirectConnection);
+        ticker_.setInterval(1);
+        QObject::connect(&ticker_, &QTimer::timeout, &ticker_, [this] {
+            const auto now{Clock::now()};
+            if (lastTick_) {
+                uiGap_ = std::max(uiGap_, std::chrono::duration<double, std::milli>(now - *lastTick_).count());
+            }
+            lastTick_ = now;
+        });
+    }
+    ~FrameClock() { QObject::disconnect(connection_); }
+
+    void start()
+    {
+        const std::lock_guard lock{mutex_};
+        recording_ = true;
+        // The first interval runs from here: a frame held up by what follows counts in full.
+        last_ = Clock::now();
+        lastTick_ = last_;
+        ticker_.start();
+    }
+    void stop()
+    {
+        ticker_.stop();
+        const std::lock_guard lock{mutex_};
+        recording_ = false;
+    }
+    [[nodiscard]] int swapped()
+    {
+        const std::lock_guard lock{mutex_};
+        return swapped_;
+    }
+    [[nodiscard]] std::vector<double> intervals()
+    {
+        const std::lock_guard lock{mutex_};
+        return intervals_;
+    }
+    [[nodiscard]] double uiGap() const { return uiGap_; }
+
+private:
+    QMetaObject::Connection connection_;
+    std::mutex mutex_;
+    bool recording_{false};
+    int swapped_{0};
+    std::optional<Clock::time_point> last_;
+    std::vector<double> intervals_;
+    QTimer ticker_;
+    std::optional<Clock::time_point> lastTick_;
+    double uiGap_{0};
+};
+
+struct Stage {
+    QQmlEngine engine;
+    QQuickWindow window;
+    marlowen::test::HttpTestServer server;
+    std::unique_ptr<QQuickItem> spinner;
+
+    Stage()
+    {
+        server.handlePrefix("/plans/", [](const marlowen::test::RecordedRequest& request) {
+            return marlowen::test::CannedResponse{200, "image/svg+xml", plan(request.path.find("large") != std::string::npos ? 1 : 0), {}};
+        });
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        window.setColor(Qt::white);
+        window.setGeometry(0, 0, 1920, 1080);
+        window.show();
+        (void)waitUntil([this] { return window.isExposed(); }, 5000);
+        QQmlComponent component{&engine};
+        component.setData("import QtQuick\nRectangle { x: 1700; y: 900; width: 100; height: 100; color: \"teal\";"
+                          " RotationAnimation on rotation { from: 0; to: 360; duration: 1000; loops: Animation.Infinite } }",
+                          QUrl{QStringLiteral("qrc:/plan_frames/Spinner.qml")});
+        spinner.reset(qobject_cast<QQuickItem*>(component.create()));
+        spinner->setParentItem(window.contentItem());
+    }
+
+    std::unique_ptr<QQuickItem> view(const QString& url, QSize box)
+    {
+        QQmlComponent component{&engine};
+        component.setData("import QtQuick\nimport Marlowen\nImageCustomWidget { shared: true }", QUrl{QStringLiteral("qrc:/plan_frames/View.qml")});
+        std::unique_ptr<QQuickItem> item{qobject_cast<QQuickItem*>(component.create())};
+        item->setSize(QSizeF{box});
+        item->setProperty("url", url);
+        item->setParentItem(window.contentItem());
+        return item;
+    }
+};
+
+Stage& stage()
+{
+    static Stage* instance{new Stage}; // lives until the process ends, with the application
+    return *instance;
+}
+
+bool showsPlan(QQuickItem* widget)
+{
+    auto* view{widget->findChild<QQuickItem*>(QStringLiteral("planSvg"))};
+    return view != nullptr && view->property("hasPicture").toBool();
+}
+
+// range(0): plan; range(1): box (3: no view at all, the floor); range(2): 1 = the URL was drawn before (cache hit), 0 = first
+// look-up. Five views a run, each of a URL of its own.
+void BM_Frames(benchmark::State& state)
+{
+    Stage& s{stage()};
+    static int serial{0};
+    const QSize box{state.range(1) < 3 ? kBoxes[state.range(1)] : QSize{}};
+    const bool cached{state.range(2) == 1};
+    FrameClock clock{s.window};
+    bool shownAll{true};
+    for (auto _ : state) {
+        for (int round{0}; round < 5; ++round) {
+            const QString url{s.server.origin() + QStringLiteral("/plans/%1-%2.svg").arg(++serial).arg(state.range(0) == 1 ? "large" : "demo")};
+            if (cached) {
+                // The card's thumbnail drew it first.
+                auto thumbnail{s.view(url, kBoxes[0])};
+                shownAll = waitUntil([&] { return showsPlan(thumbnail.get()); }, 10000) && shownAll;
+                (void)waitUntil([] { return false; }, 50);
+            }
+            (void)waitUntil([] { return false; }, 100);
+            const auto started{Clock::now()};
+            clock.start();
+            if (state.range(1) == 3) {
+                // No view: what the spinner's frames cost on this machine now.
+                (void)waitUntil([] { return false; }, 300);
+                clock.stop();
+                state.SetIterationTime(std::chrono::duration<double>(Clock::now() - started).count());
+                continue;
+            }
+            auto widget{s.view(url, box)};
+            shownAll = waitUntil([&] { return showsPlan(widget.get()); }, 10000) && shownAll;
+            const int swapped{clock.swapped()};
+            (void)waitUntil([&] { return clock.swapped() >= swapped + 3; }, 10000);
+            clock.stop();
+            state.SetIterationTime(std::chrono::duration<double>(Clock::now() - started).count());
+        }
+    }
+    std::vector<double> intervals{clock.intervals()};
+    std::sort(intervals.begin(), intervals.end());
+    state.SetLabel(box.isEmpty() ? std::string{"no plan view (the floor)"}
+                                 : QStringLiteral("%1, %2x%3, %4").arg(QString::fromLatin1(kPlanNames[state.range(0)])).arg(box.width()).arg(box.height())
+                                       .arg(cached ? QStringLiteral("drawn before") : QStringLiteral("first look-up")).toStdString());
+    if (!shownAll) {
+        state.SkipWithError("a view did not show its plan");
+    }
+    if (intervals.empty()) {
+        return;
+    }
+    state.counters["frames"] = static_cast<double>(intervals.size());
+    state.counters["median_ms"] = intervals[intervals.size() / 2];
+    state.counters["p95_ms"] = intervals[std::min(intervals.size() - 1, intervals.size() * 95 / 100)];
+    state.counters["max_ms"] = intervals.back();
+    state.counters["ui_gap_ms"] = clock.uiGap();
+    state.counters["over_16.7ms"] = static_cast<double>(std::count_if(intervals.begin(), intervals.end(), [](double ms) { return ms > 1000.0 / 60; }));
+}
+BENCHMARK(BM_Frames)
+    ->Args({0, 3, 0})
+    ->ArgsProduct({{0, 1}, {0, 1, 2}, {0}})
+    ->Args({0, 1, 1})->Args({0, 2, 1})->Args({1, 1, 1})->Args({1, 2, 1})
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QGuiApplication application{argc, argv};
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

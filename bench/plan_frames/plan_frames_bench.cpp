@@ -17,7 +17,7 @@
 // running its event loop meanwhile. Runs under a display (OpenGL); bench/plan_frames/run
 // provides one. Xvfb has no vsync, so the intervals are the cost of a frame.
 
-#include "demo_backend/demo_data.h"
+#include "sample_plans.h"
 #include "services/asset_images.h"
 #include "services/converter_svg_to_png.h"
 #include "services/custom_image_cache.h"
@@ -48,32 +48,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using marlowen::test::waitUntil;
 
-const std::string& typicalPlan()
-{
-    static const std::string plan{[] {
-        const marlowen::demo::DemoData data{"http://127.0.0.1:8787"};
-        return *data.layoutPlanSvg(data.layouts().front().id);
-    }()};
-    return plan;
-}
-
-// About 1 MB: the demo plan's drawing repeated in groups, with its rules and patterns once
-// (as bench/restyle makes it).
-const std::string& largePlan()
-{
-    static const std::string plan{[] {
-        const std::string& base{typicalPlan()};
-        const std::size_t open{base.find("<g")};
-        const std::size_t close{base.rfind("</svg>")};
-        const std::string body{base.substr(open, close - open)};
-        std::string text{base.substr(0, open)};
-        while (text.size() < 1'000'000) {
-            text += "<g>" + body + "</g>\n";
-        }
-        return text + "</svg>\n";
-    }()};
-    return plan;
-}
+using marlowen::bench::largePlan;
+using marlowen::bench::typicalPlan;
 
 const std::string& plan(std::int64_t which) { return which == 0 ? typicalPlan() : largePlan(); }
 

@@ -1,6 +1,6 @@
 // Restyling a floor plan next to the floor it cannot beat: pugixml parsing and printing the same
 // text in the same run. Budget: restyling within 2x of parse+print.
-#include "demo_backend/demo_data.h"
+#include "sample_plans.h"
 #include "services/converter_svg_to_png.h"
 
 #include <benchmark/benchmark.h>
@@ -16,32 +16,8 @@ struct StringWriter : pugi::xml_writer {
     void write(const void* data, std::size_t size) override { text.append(static_cast<const char*>(data), size); }
 };
 
-// A demo plan, as the demo back-end serves it.
-const std::string& typicalPlan()
-{
-    static const std::string plan{[] {
-        const marlowen::demo::DemoData data{"http://127.0.0.1:8787"};
-        return *data.layoutPlanSvg(data.layouts().front().id);
-    }()};
-    return plan;
-}
-
-// About 1 MB: the demo plan's drawing repeated in groups, with its rules and patterns once.
-const std::string& largePlan()
-{
-    static const std::string plan{[] {
-        const std::string& base{typicalPlan()};
-        const std::size_t open{base.find("<g")};
-        const std::size_t close{base.rfind("</svg>")};
-        const std::string body{base.substr(open, close - open)};
-        std::string text{base.substr(0, open)};
-        while (text.size() < 1'000'000) {
-            text += "<g>" + body + "</g>\n";
-        }
-        return text + "</svg>\n";
-    }()};
-    return plan;
-}
+using marlowen::bench::largePlan;
+using marlowen::bench::typicalPlan;
 
 void parseAndPrint(benchmark::State& state, const std::string& text)
 {

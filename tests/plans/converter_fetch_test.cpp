@@ -1,22 +1,16 @@
 // Fetching plans over real HTTP (an in-test server on 127.0.0.1) and ConvertSvgBloc's results.
 #include "services/converter_svg_to_png.h"
 #include "support/http_test_server.h"
-#include "plans/held_plan_workers.h"
 #include "support/log_capture.h"
 #include "widgets/image_custom_widget/bloc/convert_svg_bloc.h"
 
 #include <QCoro/QCoroTask>
-#include <QNetworkReply>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
-#include <memory>
-#include <string>
 #include <thread>
-#include <vector>
 
 namespace marlowen {
 namespace {
@@ -193,40 +187,6 @@ TEST_F(ConvertBloc, DestroyedWhileFetchingEndsQuietly)
     bloc.reset();
     (void)test::waitUntil([] { return false; }, 300);
     EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join(u'\n').toStdString();
-}
-
-// Restyling runs on the plan workers, yet outcomes are published in the order the answers
-// arrived: a large plan answered first and restyled slowly is not shown over a small plan
-// answered after it.
-TEST_F(ConvertBloc, PublishesInTheOrderTheAnswersArrived)
-{
-    std::string large{"<svg><style>.st0{fill:red;}</style>"};
-    while (large.size() < 500'000) {
-        large += "<g><rect class=\"st0\"/></g>";
-    }
-    large += "</svg>";
-    server.answer("/large.svg", CannedResponse{200, "image/svg+xml", large, {}});
-    // The default limits: on a busy machine the large answer may take longer than the quick ones.
-    auto converter{std::make_unique<ConverterSvgToPng>()};
-    const auto answered{[fetcher = converter.get()] {
-        const auto replies{fetcher->findChildren<QNetworkReply*>()};
-        return std::all_of(replies.begin(), replies.end(), [](const QNetworkReply* reply) { return reply->isFinished(); });
-    }};
-    std::unique_ptr<ConvertSvgBloc> bloc{std::make_unique<ConvertSvgBloc>(std::move(converter), nullptr)};
-    std::vector<qsizetype> published;
-    QObject::connect(bloc.get(), &StateHolder::stateChanged, bloc.get(), [&] { published.push_back(bloc->svgText()->size()); });
-
-    test::HeldPlanWorkers held;
-    bloc->add(RequestConvertSvg{url("/large.svg")});
-    ASSERT_TRUE(test::waitUntil(answered, 10000)); // its restyling waits for a worker
-    bloc->add(RequestConvertSvg{url("/plan.svg")});
-    ASSERT_TRUE(test::waitUntil(answered, 10000));
-    (void)test::waitUntil([] { return false; }, 100);
-    EXPECT_TRUE(published.empty());
-    held.release();
-    ASSERT_TRUE(test::waitUntil([&] { return published.size() == 2; }));
-    EXPECT_GT(published[0], 100'000);
-    EXPECT_EQ(bloc->svgText()->toStdString(), kRestyled);
 }
 
 } // namespace

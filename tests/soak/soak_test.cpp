@@ -18,6 +18,10 @@
 #include <chrono>
 #include <iostream>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace marlowen::test {
 namespace {
 
@@ -43,6 +47,18 @@ qint64 residentKb()
         }
     }
     return -1;
+}
+
+// Resident memory once what is freed has been freed: deferred deletions run, and glibc gives
+// back the free pages it keeps in its arenas (how many it keeps depends on which threads freed
+// what, and would otherwise swing the figure by tens of MB between runs).
+qint64 retainedKb()
+{
+    (void)waitUntil([] { return false; }, 200);
+#if defined(__GLIBC__)
+    (void)malloc_trim(0);
+#endif
+    return residentKb();
 }
 
 int cycleCount()
@@ -123,7 +139,7 @@ TEST(SoakTest, ThousandsOfVisitsLeaveTheResidentMemoryWhereItWas)
         ASSERT_TRUE(cycle(faults)) << "warm-up cycle " << i;
     }
     kiosk.log().clear();
-    const qint64 before = residentKb();
+    const qint64 before = retainedKb();
     const auto started = std::chrono::steady_clock::now();
     for (int i = 0; i < cycles; ++i) {
         ASSERT_TRUE(cycle(faults)) << "cycle " << i;
@@ -132,7 +148,7 @@ TEST(SoakTest, ThousandsOfVisitsLeaveTheResidentMemoryWhereItWas)
             kiosk.log().clear();
         }
     }
-    const qint64 after = residentKb();
+    const qint64 after = retainedKb();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::cout << "[soak] " << cycles << " cycles in " << seconds << " s; VmRSS before " << before << " kB, after " << after << " kB, growth " << (after - before)
               << " kB" << std::endl;
@@ -142,7 +158,7 @@ TEST(SoakTest, ThousandsOfVisitsLeaveTheResidentMemoryWhereItWas)
 
     // The bound: after the warm-up every cache that fills on first use is full (QML types,
     // pictures, glyphs, the network manager's connections), so what is left is allocator noise:
-    // glibc keeps freed blocks in its arenas and returns them in steps, a few MB either way.
+    // fragments of the arenas that cannot be given back, a few MB either way.
     // 24 MB stays above that noise and below what a leak of 12 kB per cycle (a card's worth
     // of records or one plan drawing) leaves after 2000 cycles. AddressSanitizer keeps freed
     // memory in quarantine, so its RSS says nothing; there LeakSanitizer does the checking.

@@ -3,8 +3,6 @@
 #include <QCoreApplication>
 #include <QPainter>
 #include <QSvgRenderer>
-#include <QThread>
-#include <QThreadPool>
 
 #include <algorithm>
 
@@ -20,65 +18,45 @@ constexpr qsizetype kKeptPixels{256 * 256};
 
 std::shared_ptr<PlanDrawing> PlanDrawing::fromSvgText(const QString& svgText)
 {
-    QByteArray svg{svgText.toUtf8()};
-    const QSvgRenderer renderer{svg};
-    if (!renderer.isValid()) {
+    auto renderer{std::make_unique<QSvgRenderer>(svgText.toUtf8())};
+    if (!renderer->isValid()) {
         return nullptr;
     }
-    return std::shared_ptr<PlanDrawing>{new PlanDrawing{std::move(svg), renderer.defaultSize()}};
+    return std::shared_ptr<PlanDrawing>{new PlanDrawing{std::move(renderer)}};
 }
 
-std::optional<QImage> PlanDrawing::keptRaster(QSize pixels)
+PlanDrawing::PlanDrawing(std::unique_ptr<QSvgRenderer> renderer) : renderer_{std::move(renderer)} {}
+
+PlanDrawing::~PlanDrawing() = default;
+
+QSize PlanDrawing::defaultSize() const
 {
-    const std::lock_guard lock{mutex_};
-    if (kept_.isNull() || kept_.size() != pixels) {
-        return std::nullopt;
-    }
-    return kept_;
+    return renderer_->defaultSize();
 }
 
 QImage PlanDrawing::raster(QSize pixels)
 {
-    if (auto kept{keptRaster(pixels)}) {
-        return *std::move(kept);
+    const std::lock_guard lock{mutex_};
+    if (kept_.size() == pixels) {
+        return kept_;
     }
     QImage image{pixels, QImage::Format_ARGB32_Premultiplied};
     image.fill(Qt::transparent);
     {
-        QSvgRenderer renderer{svg_};
         QPainter painter{&image};
         painter.setRenderHint(QPainter::Antialiasing);
-        renderer.render(&painter, QRectF{QPointF{}, QSizeF{pixels}});
+        renderer_->render(&painter, QRectF{QPointF{}, QSizeF{pixels}});
     }
     if (static_cast<qsizetype>(pixels.width()) * pixels.height() <= kKeptPixels) {
-        const std::lock_guard lock{mutex_};
         kept_ = image;
     }
     return image;
 }
 
-QThreadPool& planWorkers()
-{
-    static QThreadPool* pool{[] {
-        auto* made{new QThreadPool};
-        // A large plan keeps a worker busy for a second: on a small machine one worker, so
-        // that the UI and render threads keep a core.
-        made->setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 4, 1, 2));
-        // Work still queued or running when the application closes down ends before the GUI
-        // it paints with goes.
-        qAddPostRoutine([] {
-            planWorkers().clear();
-            planWorkers().waitForDone();
-        });
-        return made;
-    }()};
-    return *pool;
-}
-
 PlanCache& PlanCache::session()
 {
     static PlanCache cache{[] {
-        // Kept rasters go with the application, not with the process.
+        // Drawings hold fonts and other parts of the GUI: they go with the application.
         qAddPostRoutine([] { PlanCache::session().clear(); });
         return PlanCache{};
     }()};

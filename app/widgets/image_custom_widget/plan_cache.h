@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -8,44 +7,32 @@
 #include <list>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <utility>
 
-class QThreadPool;
+class QSvgRenderer;
 
 namespace marlowen {
 
-// One restyled SVG plan, checked by the SVG renderer, with its last small rasterisation (a
-// card's thumbnail) kept so that a view of the same size shown again only uploads a texture.
-// Plain data: made, rasterised and dropped on any thread. Each rasterisation parses the text
-// with a renderer of its own, made and used on the thread that draws, so no renderer is ever
-// shared between threads.
+// One restyled SVG plan, parsed for drawing, with its last small rasterisation (a card's
+// thumbnail) kept so that a view of the same size shown again only uploads a texture.
 class PlanDrawing {
 public:
     // Null when the SVG renderer rejects the text.
     [[nodiscard]] static std::shared_ptr<PlanDrawing> fromSvgText(const QString& svgText);
+    ~PlanDrawing();
 
-    [[nodiscard]] QSize defaultSize() const noexcept { return defaultSize_; }
-    // The drawing rasterised to `pixels` (premultiplied ARGB, transparent around it); small
-    // results are kept for the next view. Costly for a large plan: the views call it on
-    // planWorkers().
+    [[nodiscard]] QSize defaultSize() const;
+    // The drawing rasterised to `pixels` (premultiplied ARGB, transparent around it). Called
+    // while the scene graph synchronises; small results are kept for the next view.
     [[nodiscard]] QImage raster(QSize pixels);
-    // The kept rasterisation when it is of `pixels`: a view takes it without any work.
-    [[nodiscard]] std::optional<QImage> keptRaster(QSize pixels);
 
 private:
-    PlanDrawing(QByteArray svg, QSize defaultSize) : svg_{std::move(svg)}, defaultSize_{defaultSize} {}
+    explicit PlanDrawing(std::unique_ptr<QSvgRenderer> renderer);
 
-    const QByteArray svg_;
-    const QSize defaultSize_;
-    std::mutex mutex_; // guards kept_: views may rasterise one drawing at once
+    std::unique_ptr<QSvgRenderer> renderer_;
+    std::mutex mutex_; // views in more than one window may rasterise at once
     QImage kept_;
 };
-
-// The threads that restyle, parse and rasterise plans, so that a large plan never holds up a
-// frame: few, leaving cores to the UI and render threads. Waited for when the application
-// closes down.
-[[nodiscard]] QThreadPool& planWorkers();
 
 // The plans drawn in this session, by URL, for the views that share them (the apartment
 // cards' thumbnails and plans and the details screen): a card scrolled back into view or

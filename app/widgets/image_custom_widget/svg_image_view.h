@@ -1,9 +1,6 @@
 #pragma once
 
-#include <QFutureWatcher>
-#include <QImage>
 #include <QQuickItem>
-#include <QSize>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -19,8 +16,6 @@ class PlanDrawing;
 // Hidden or destroyed, it keeps no drawing and no texture; shown again, it fetches anew.
 // A shared view (`shared`) first looks in this session's PlanCache and leaves what it restyles
 // there: the apartment cards show the same few plans again and again while the list scrolls.
-// The drawing is rasterised on planWorkers() at the size the view shows it (a large plan takes
-// far longer than a frame); until that raster arrives the view shows its previous one, scaled.
 class SvgImageView : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -56,27 +51,13 @@ private:
     void takeState();
     void show(std::shared_ptr<PlanDrawing> drawing);
     void drop();
-    // Asks for the raster of the current drawing at the view's size in device pixels, unless
-    // it is shown or on its way.
-    void wantRaster();
-    void takeRaster();
-    [[nodiscard]] QSize rasterPixels() const;
 
     QString url_;
     // Made with the first fetch: a shared view that finds its plan in the cache needs none.
     std::unique_ptr<ConvertSvgBloc> bloc_;
     std::shared_ptr<PlanDrawing> drawing_;
-    // What the texture shows: a raster and the drawing it was made from (the previous drawing
-    // until the new one's raster arrives).
-    QImage raster_;
-    std::shared_ptr<PlanDrawing> rasterDrawing_;
-    // The raster on its way: for which drawing and size. Replaced (and the old one's result
-    // ignored) when either changes; destroyed with the view.
-    std::unique_ptr<QFutureWatcher<QImage>> pending_;
-    std::shared_ptr<PlanDrawing> pendingDrawing_;
-    QSize pendingPixels_;
     bool shared_{false};
-    bool stale_{true}; // the texture is not of raster_
+    bool stale_{true}; // the texture no longer matches the drawing or the size
     bool requestPending_{false};
 };
 

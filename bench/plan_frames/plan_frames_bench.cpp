@@ -17,6 +17,7 @@
 // running its event loop meanwhile. Runs under a display (OpenGL); bench/plan_frames/run
 // provides one. Xvfb has no vsync, so the intervals are the cost of a frame.
 
+#include "frame_clock.h"
 #include "sample_plans.h"
 #include "services/asset_images.h"
 #include "services/converter_svg_to_png.h"
@@ -48,7 +49,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using marlowen::test::waitUntil;
 
+using marlowen::bench::FrameClock;
 using marlowen::bench::largePlan;
+using marlowen::bench::reportFrames;
 using marlowen::bench::typicalPlan;
 
 const std::string& plan(std::int64_t which) { return which == 0 ? typicalPlan() : largePlan(); }
@@ -135,71 +138,6 @@ void BM_AssetRequest(benchmark::State& state)
 }
 BENCHMARK(BM_AssetRequest)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
-// Intervals between swapped frames (render thread) and the UI thread's longest gap between two
-// runs of a 1 ms timer, while recording.
-class FrameClock {
-public:
-    explicit FrameClock(QQuickWindow& window)
-    {
-        connection_ = QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [this] {
-            const std::lock_guard lock{mutex_};
-            const auto now{Clock::now()};
-            if (recording_ && last_) {
-                intervals_.push_back(std::chrono::duration<double, std::milli>(now - *last_).count());
-            }
-            last_ = now;
-            ++swapped_;
-        }, Qt::DirectConnection);
-        ticker_.setInterval(1);
-        QObject::connect(&ticker_, &QTimer::timeout, &ticker_, [this] {
-            const auto now{Clock::now()};
-            if (lastTick_) {
-                uiGap_ = std::max(uiGap_, std::chrono::duration<double, std::milli>(now - *lastTick_).count());
-            }
-            lastTick_ = now;
-        });
-    }
-    ~FrameClock() { QObject::disconnect(connection_); }
-
-    void start()
-    {
-        const std::lock_guard lock{mutex_};
-        recording_ = true;
-        // The first interval runs from here: a frame held up by what follows counts in full.
-        last_ = Clock::now();
-        lastTick_ = last_;
-        ticker_.start();
-    }
-    void stop()
-    {
-        ticker_.stop();
-        const std::lock_guard lock{mutex_};
-        recording_ = false;
-    }
-    [[nodiscard]] int swapped()
-    {
-        const std::lock_guard lock{mutex_};
-        return swapped_;
-    }
-    [[nodiscard]] std::vector<double> intervals()
-    {
-        const std::lock_guard lock{mutex_};
-        return intervals_;
-    }
-    [[nodiscard]] double uiGap() const { return uiGap_; }
-
-private:
-    QMetaObject::Connection connection_;
-    std::mutex mutex_;
-    bool recording_{false};
-    int swapped_{0};
-    std::optional<Clock::time_point> last_;
-    std::vector<double> intervals_;
-    QTimer ticker_;
-    std::optional<Clock::time_point> lastTick_;
-    double uiGap_{0};
-};
-
 struct Stage {
     QQmlEngine engine;
     QQuickWindow window;
@@ -256,7 +194,7 @@ void BM_Frames(benchmark::State& state)
     static int serial{0};
     const QSize box{state.range(1) < 3 ? kBoxes[state.range(1)] : QSize{}};
     const bool cached{state.range(2) == 1};
-    FrameClock clock{s.window};
+    FrameClock clock{s.window, FrameClock::FirstInterval::FromStart, true};
     bool shownAll{true};
     for (auto _ : state) {
         for (int round{0}; round < 5; ++round) {
@@ -285,8 +223,7 @@ void BM_Frames(benchmark::State& state)
             state.SetIterationTime(std::chrono::duration<double>(Clock::now() - started).count());
         }
     }
-    std::vector<double> intervals{clock.intervals()};
-    std::sort(intervals.begin(), intervals.end());
+    const std::vector<double> intervals{clock.intervals()};
     state.SetLabel(box.isEmpty() ? std::string{"no plan view (the floor)"}
                                  : QStringLiteral("%1, %2x%3, %4").arg(QString::fromLatin1(kPlanNames[state.range(0)])).arg(box.width()).arg(box.height())
                                        .arg(cached ? QStringLiteral("drawn before") : QStringLiteral("first look-up")).toStdString());
@@ -296,12 +233,8 @@ void BM_Frames(benchmark::State& state)
     if (intervals.empty()) {
         return;
     }
-    state.counters["frames"] = static_cast<double>(intervals.size());
-    state.counters["median_ms"] = intervals[intervals.size() / 2];
-    state.counters["p95_ms"] = intervals[std::min(intervals.size() - 1, intervals.size() * 95 / 100)];
-    state.counters["max_ms"] = intervals.back();
+    reportFrames(state, intervals);
     state.counters["ui_gap_ms"] = clock.uiGap();
-    state.counters["over_16.7ms"] = static_cast<double>(std::count_if(intervals.begin(), intervals.end(), [](double ms) { return ms > 1000.0 / 60; }));
 }
 BENCHMARK(BM_Frames)
     ->Args({0, 3, 0})

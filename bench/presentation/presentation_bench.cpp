@@ -5,6 +5,7 @@
 // while something moves the window draws as fast as it can: the intervals between swapped
 // frames are the cost of a frame.
 
+#include "frame_clock.h"
 #include "marlowen_app.h"
 #include "pages/video_player_page/video_player_state.h"
 #include "presentation/presentation_app.h"
@@ -31,62 +32,10 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using marlowen::bench::FrameClock;
+using marlowen::bench::reportFrames;
 using marlowen::test::PresentationApp;
 using marlowen::test::waitUntil;
-
-// Intervals between the window's swapped frames, collected on the render thread.
-class FrameClock {
-public:
-    explicit FrameClock(QQuickWindow& window)
-    {
-        connection_ = QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [this] {
-            const std::lock_guard lock{mutex_};
-            const auto now = Clock::now();
-            if (recording_ && last_) {
-                intervals_.push_back(std::chrono::duration<double, std::milli>(now - *last_).count());
-            }
-            last_ = now;
-        }, Qt::DirectConnection);
-    }
-    ~FrameClock() { QObject::disconnect(connection_); }
-
-    void start()
-    {
-        const std::lock_guard lock{mutex_};
-        recording_ = true;
-        last_.reset();
-    }
-    void stop()
-    {
-        const std::lock_guard lock{mutex_};
-        recording_ = false;
-    }
-    std::vector<double> intervals()
-    {
-        const std::lock_guard lock{mutex_};
-        return intervals_;
-    }
-
-private:
-    QMetaObject::Connection connection_;
-    std::mutex mutex_;
-    bool recording_{false};
-    std::optional<Clock::time_point> last_;
-    std::vector<double> intervals_;
-};
-
-void reportFrames(benchmark::State& state, std::vector<double> intervals)
-{
-    if (intervals.empty()) {
-        return;
-    }
-    std::sort(intervals.begin(), intervals.end());
-    state.counters["frames"] = static_cast<double>(intervals.size());
-    state.counters["median_ms"] = intervals[intervals.size() / 2];
-    state.counters["p95_ms"] = intervals[intervals.size() * 95 / 100];
-    state.counters["max_ms"] = intervals.back();
-    state.counters["over_16.7ms"] = static_cast<double>(std::count_if(intervals.begin(), intervals.end(), [](double ms) { return ms > 1000.0 / 60; }));
-}
 
 // The architecture gallery, shown and settled on its first page.
 QQuickItem* openGallery(PresentationApp& app)

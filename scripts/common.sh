@@ -11,15 +11,21 @@ if [[ -z "${XDG_RUNTIME_DIR:-}" ]]; then
   mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 fi
 
-# ccache hits across clones in other folders (CI builds a fresh clone of main).
+# ccache hits across clones in other folders (CI builds a fresh clone of main), and with
+# precompiled headers (the compiler checks those itself).
 export CCACHE_BASEDIR="$MARLOWEN_ROOT"
 export CCACHE_NOHASHDIR=1
+export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
+
+# Optimisation of the build; ./test --sanitize sets -O1.
+MARLOWEN_OPTIMIZE="${MARLOWEN_OPTIMIZE:--O2}"
 
 marlowen_build() {
   local extra=("$@")
   # Line tables are enough for stack traces and build much faster than full debug info.
+  local flags="$MARLOWEN_OPTIMIZE -g1 -DNDEBUG"
   cmake -G Ninja -S "$MARLOWEN_ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE="$BUILD_TYPE" \
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$flags" -DCMAKE_C_FLAGS_RELWITHDEBINFO="$flags" \
     "${extra[@]}" >/dev/null
   cmake --build "$BUILD_DIR"
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QNetworkReply>
 #include <QQmlNetworkAccessManagerFactory>
 
 class QNetworkAccessManager;
@@ -21,6 +22,12 @@ public:
 
     // The installed factory; installs a default one on first use when start-up did not.
     [[nodiscard]] static MyHttpOverrides& global();
+};
+
+// Owns a reply for the length of a request: Qt may still deliver its signals, so it is deleted
+// from the event loop, never in place.
+struct ReplyDeleter {
+    void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
 };
 
 } // namespace marlowen

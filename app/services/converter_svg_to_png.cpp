@@ -21,10 +21,6 @@ namespace marlowen {
 
 namespace {
 
-struct ReplyDeleter {
-    void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
-};
-
 constexpr std::string_view kWhiteSpace{" \t\n\r\f\v"};
 
 std::string_view trimmed(std::string_view text)

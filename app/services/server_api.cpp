@@ -60,10 +60,6 @@ std::unique_ptr<QNetworkAccessManager> makeHttpClient()
     return std::unique_ptr<QNetworkAccessManager>{MyHttpOverrides::global().createHttpClient(nullptr)};
 }
 
-struct ReplyDeleter {
-    void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
-};
-
 } // namespace
 
 NetworkFailure::NetworkFailure(ClientFailure cause)

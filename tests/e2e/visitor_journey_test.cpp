@@ -8,6 +8,7 @@
 #include "e2e/kiosk_session.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QJsonDocument>
 #include <QUrlQuery>
@@ -314,9 +315,21 @@ TEST_F(VisitorJourneyTest, FromTheMasterPlanToTheVideo)
     const QRect track = slider->rect();
     const QPoint handle = kiosk.toScreen(QPoint{track.right() - 55, track.center().y()});
     kiosk.input().drag(handle, handle - QPoint{track.width() / 3, 0}, 10, 16);
+    // The field follows the finger until the kiosk has handled the release, which on a busy
+    // machine comes well after the drag was sent: read it once it has held still.
+    QString lastSeen;
+    QElapsedTimer heldStill;
     shot = kiosk.waitFor([&](const Snapshot& s) {
         const auto field = s.find(QStringLiteral("filterFloor_upper"));
-        return field && field->text() != upperBefore;
+        if (!field || field->text() == upperBefore) {
+            return false;
+        }
+        if (field->text() != lastSeen) {
+            lastSeen = field->text();
+            heldStill.start();
+            return false;
+        }
+        return heldStill.elapsed() >= 500;
     });
     const QString floorTo = shot.find(QStringLiteral("filterFloor_upper"))->text();
     const QString floorFrom = shot.find(QStringLiteral("filterFloor_lower"))->text();

@@ -42,10 +42,7 @@ void FaultKiosk::tap(QQuickItem* item)
 {
     // The fixture waits for page transitions to end before it presses; the input is marked
     // when the press is delivered, not while the test waits.
-    (void)waitUntil([this] {
-        auto* stackView = kiosk_->app()->rootItem()->findChild<QQuickItem*>(QStringLiteral("navigationStack"));
-        return stackView == nullptr || !stackView->property("busy").toBool();
-    });
+    (void)kiosk_->waitForPageTransitions();
     meter_->markInput();
     kiosk_->tap(item);
 }

@@ -87,6 +87,14 @@ QStringList KioskFixture::stack() const
     return app_ != nullptr ? app_->router()->stack() : QStringList{};
 }
 
+bool KioskFixture::waitForPageTransitions(int timeoutMs) const
+{
+    return waitUntil([&] {
+        auto* stackView = app_->rootItem()->findChild<QQuickItem*>(QStringLiteral("navigationStack"));
+        return stackView == nullptr || !stackView->property("busy").toBool();
+    }, timeoutMs);
+}
+
 QColor KioskFixture::tint(const QString& overlayName) const
 {
     QQuickItem* overlay = find(overlayName);
@@ -100,10 +108,7 @@ void KioskFixture::tap(QQuickItem* item)
         return;
     }
     // Page transitions must be over, or the press lands on the page that leaves.
-    (void)waitUntil([&] {
-        auto* stackView = app_->rootItem()->findChild<QQuickItem*>(QStringLiteral("navigationStack"));
-        return stackView == nullptr || !stackView->property("busy").toBool();
-    });
+    (void)waitForPageTransitions();
     const QPoint centre = item->mapToScene(QPointF{item->width() / 2, item->height() / 2}).toPoint();
     QTest::mouseClick(window_.get(), Qt::LeftButton, Qt::NoModifier, centre);
     QCoreApplication::processEvents();
@@ -133,8 +138,9 @@ void KioskFixture::longPress(QQuickItem* item)
     watch(item);
     const QPoint centre = item->mapToScene(QPointF{item->width() / 2, item->height() / 2}).toPoint();
     QTest::mousePress(window_.get(), Qt::LeftButton, Qt::NoModifier, centre);
-    QTest::qWait(700); // past the 500 ms hold
-    if (!holds.empty()) {
+    if (holds.empty()) {
+        QTest::qWait(700); // nothing reports the hold: past the 500 ms it takes
+    } else {
         (void)waitUntil([&] { return std::any_of(holds.begin(), holds.end(), [](const auto& spy) { return !spy->isEmpty(); }); }, 5000);
     }
     QTest::mouseRelease(window_.get(), Qt::LeftButton, Qt::NoModifier, centre);

@@ -45,6 +45,8 @@ public:
     [[nodiscard]] QQuickItem* find(const QString& objectName) const;
     [[nodiscard]] QQuickItem* waitFor(const QString& objectName, int timeoutMs = 5000) const;
     [[nodiscard]] QStringList stack() const;
+    // Waits until the navigation stack has finished its page transition (true when it has).
+    bool waitForPageTransitions(int timeoutMs = 5000) const;
     [[nodiscard]] QColor tint(const QString& overlayName) const;
 
     void tap(QQuickItem* item);

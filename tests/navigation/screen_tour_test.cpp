@@ -60,7 +60,7 @@ TEST(ScreenTourTest, EveryCardOpensWithinTheScreen)
 
     kiosk.tap(kiosk.find(QStringLiteral("appBarMenuButton")));
     ASSERT_NE(kiosk.waitFor(QStringLiteral("menuItem_MainRoute")), nullptr);
-    (void)waitUntil([&] { return false; }, 500); // let the page transition settle for the picture
+    EXPECT_TRUE(kiosk.waitForPageTransitions());
     save(kiosk.window(), QStringLiteral("menu"));
 }
 

@@ -86,7 +86,7 @@ TEST(ApartmentInfoScreen, ShowsTheApartmentOpenedFromTheList)
         return plan != nullptr && plan->property("hasPicture").toBool();
     }, 10000));
     QDir{}.mkpath(QStringLiteral(MARLOWEN_SCREENSHOT_DIR));
-    (void)test::waitUntil([] { return false; }, 500); // the push transition settles
+    EXPECT_TRUE(kiosk.waitForPageTransitions());
     const QImage frame{kiosk.window()->grabWindow()};
     frame.save(QStringLiteral(MARLOWEN_SCREENSHOT_DIR "/apartment_info.png"));
     QQuickItem* panel{kiosk.find(QStringLiteral("infoPlanPanel"))};

@@ -51,14 +51,13 @@ protected:
         kiosk_.tap(kiosk_.find(QStringLiteral("appBarMenuButton")));
         QQuickItem* entry = kiosk_.waitFor(QStringLiteral("menuItem_ApartmentSelectionRoute"));
         ASSERT_NE(entry, nullptr);
-        settle(400); // the menu's page transition
-        kiosk_.tap(entry);
+        kiosk_.tap(entry); // once the menu's page transition is over
         holder_ = &Blocs::rootScope()->get<ApartmentInfoBloc>();
         ASSERT_NE(holder_, nullptr);
         ASSERT_TRUE(waitUntil([this] { return holder_->loaded(); }, 60000));
         list_ = kiosk_.waitFor(QStringLiteral("apartmentList"));
         ASSERT_NE(list_, nullptr);
-        settle(400);
+        ASSERT_TRUE(kiosk_.waitForPageTransitions());
     }
 
     KioskFixture kiosk_;

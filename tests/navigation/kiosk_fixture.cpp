@@ -107,10 +107,16 @@ void KioskFixture::tap(QQuickItem* item)
         ADD_FAILURE() << "tap on a missing item";
         return;
     }
+    // Where the item is once its page has come to rest.
+    (void)waitForPageTransitions();
+    tapAt(item->mapToScene(QPointF{item->width() / 2, item->height() / 2}));
+}
+
+void KioskFixture::tapAt(QPointF scenePoint)
+{
     // Page transitions must be over, or the press lands on the page that leaves.
     (void)waitForPageTransitions();
-    const QPoint centre = item->mapToScene(QPointF{item->width() / 2, item->height() / 2}).toPoint();
-    QTest::mouseClick(window_.get(), Qt::LeftButton, Qt::NoModifier, centre);
+    QTest::mouseClick(window_.get(), Qt::LeftButton, Qt::NoModifier, scenePoint.toPoint());
     QCoreApplication::processEvents();
 }
 

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QPointF>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -50,6 +51,8 @@ public:
     [[nodiscard]] QColor tint(const QString& overlayName) const;
 
     void tap(QQuickItem* item);
+    // A tap at a point of the window (scene coordinates).
+    void tapAt(QPointF scenePoint);
     void longPress(QQuickItem* item);
 
     // What reached the controller since the last call (waits for the first byte up to timeoutMs).

@@ -8,11 +8,17 @@
 #include "marlowen_app.h"
 #include "core/bloc_scope.h"
 
+#include <QImage>
 #include <QQuickItem>
+#include <QQuickWindow>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
 
 namespace marlowen::test {
 namespace {
@@ -35,6 +41,68 @@ protected:
 
     KioskFixture kiosk;
 };
+
+// Every overlay's tint on the current screen, by name.
+std::map<QString, QRgb> overlayTints(QQuickItem* root)
+{
+    std::map<QString, QRgb> tints;
+    std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
+        if (item->objectName().startsWith(QStringLiteral("overlay_"))) {
+            tints[item->objectName()] = item->property("tint").value<QColor>().rgba();
+        }
+        for (QQuickItem* child : item->childItems()) {
+            visit(child);
+        }
+    };
+    visit(root);
+    return tints;
+}
+
+// A grid of points over a raised surface, leaving out its own controls (its touch areas other
+// than the shield that takes every other touch).
+std::vector<QPointF> blankPointsOf(QQuickItem* surface)
+{
+    std::vector<QRectF> controls;
+    std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+        for (QQuickItem* child : item->childItems()) {
+            if (!child->isVisible()) {
+                continue;
+            }
+            if (qstrcmp(child->metaObject()->className(), "QQuickMouseArea") == 0 && child->objectName() != QStringLiteral("touchShield")) {
+                controls.push_back(child->mapRectToScene(QRectF{0, 0, child->width(), child->height()}));
+            }
+            collect(child);
+        }
+    };
+    collect(surface);
+    const QRectF area = surface->mapRectToScene(QRectF{0, 0, surface->width(), surface->height()}).adjusted(6, 6, -6, -6);
+    std::vector<QPointF> points;
+    constexpr int kColumns = 9;
+    constexpr int kRows = 7;
+    for (int row = 0; row < kRows; ++row) {
+        for (int column = 0; column < kColumns; ++column) {
+            const QPointF point{area.left() + area.width() * (column + 0.5) / kColumns, area.top() + area.height() * (row + 0.5) / kRows};
+            if (std::none_of(controls.begin(), controls.end(), [&](const QRectF& control) { return control.contains(point); })) {
+                points.push_back(point);
+            }
+        }
+    }
+    return points;
+}
+
+// How opaque an overlay's own picture is at a point of the window (0 outside it).
+int overlayAlphaAt(QQuickItem* overlay, const QImage& shape, QPointF scenePoint)
+{
+    const QPointF local = overlay->mapFromScene(scenePoint);
+    const int x = int(local.x() * shape.width() / overlay->width());
+    const int y = int(local.y() * shape.height() / overlay->height());
+    return shape.rect().contains(x, y) ? qAlpha(shape.pixel(x, y)) : 0;
+}
+
+QImage overlayShape(QQuickItem* overlay)
+{
+    return QImage{QStringLiteral(MARLOWEN_ASSET_DIR "/") + overlay->property("source").toString()};
+}
 
 TEST_F(MasterPlanTest, ShowsOneIdleOverlayAndOneMarkerPerHouse)
 {
@@ -110,13 +178,102 @@ TEST_F(MasterPlanTest, SectionScreenLightsSectionsAndBackClearsEverything)
     EXPECT_EQ(kiosk.serial(), QByteArray("F210C1;"));
     EXPECT_EQ(kiosk.tint(QStringLiteral("overlay_548")), kUp);
 
+    const auto houseLoads = [&] {
+        const auto sent = kiosk.backend().requestTargets();
+        return std::count_if(sent.begin(), sent.end(), [](const std::string& target) { return target.rfind("/api/building_groups", 0) == 0; });
+    };
+    const auto loadsBefore = houseLoads();
     kiosk.tap(kiosk.find(QStringLiteral("buttonBack")));
-    EXPECT_EQ(kiosk.serial(), QByteArray("F999C0;"));
+    // All off from the back button; the plan shown again loads its houses, and their arrival
+    // switches the model on as the plan's idle tints show.
+    EXPECT_EQ(kiosk.serialUntil("F999C1;"), QByteArray("F999C0;F999C1;"));
+    EXPECT_EQ(houseLoads(), loadsBefore + 1);
     EXPECT_EQ(kiosk.stack(), QStringList{QStringLiteral("MainRoute")});
     ASSERT_NE(kiosk.waitFor(QStringLiteral("overlay_17")), nullptr);
     EXPECT_EQ(kiosk.tint(QStringLiteral("overlay_17")), kIdle);
     // The card stays open for the visitor's return.
     EXPECT_NE(kiosk.find(QStringLiteral("houseCard_17")), nullptr);
+}
+
+// Cards and panels lie over overlays: a tap on their blank parts must not reach what is below.
+TEST_F(MasterPlanTest, RaisedSurfacesTakeEveryTouchOnThem)
+{
+    struct Surface {
+        const char* objectName;
+        std::function<void()> open;
+    };
+    const Surface surfaces[]{
+        {"houseCard_16", [&] { kiosk.tap(kiosk.find(QStringLiteral("infoButton_16"))); }},
+        {"animatedMenu", [] {}},
+        {"sectionCard_545", [&] {
+             kiosk.tap(kiosk.find(QStringLiteral("infoButton_17")));
+             kiosk.tap(kiosk.waitFor(QStringLiteral("chooseSection_17")));
+             EXPECT_EQ(kiosk.serialUntil("F999C0;"), QByteArray("F999C0;"));
+             kiosk.tap(kiosk.waitFor(QStringLiteral("sectionButton_545")));
+         }},
+    };
+    for (const Surface& surface : surfaces) {
+        surface.open();
+        QQuickItem* item = kiosk.waitFor(QString::fromLatin1(surface.objectName));
+        ASSERT_NE(item, nullptr) << surface.objectName;
+        ASSERT_TRUE(kiosk.waitForPageTransitions());
+        const QStringList stack = kiosk.stack();
+        const auto tints = overlayTints(kiosk.window()->contentItem());
+        const std::vector<QPointF> points = blankPointsOf(item);
+        ASSERT_GE(points.size(), 10u) << surface.objectName;
+        for (const QPointF& point : points) {
+            kiosk.tapAt(point);
+        }
+        EXPECT_EQ(kiosk.serial(300), QByteArray{}) << surface.objectName << ": a tap went through to what lies below";
+        EXPECT_EQ(overlayTints(kiosk.window()->contentItem()), tints) << surface.objectName;
+        EXPECT_EQ(kiosk.stack(), stack) << surface.objectName;
+        EXPECT_NE(kiosk.find(QString::fromLatin1(surface.objectName)), nullptr) << surface.objectName << " closed";
+    }
+}
+
+// On house 3, section 3.3's picture rectangle covers most of building 3.1.
+TEST_F(MasterPlanTest, ATouchGoesToTheOverlayWhoseShapeIsUnderTheFinger)
+{
+    kiosk.tap(kiosk.find(QStringLiteral("infoButton_146")));
+    kiosk.tap(kiosk.waitFor(QStringLiteral("chooseSection_146")));
+    EXPECT_EQ(kiosk.serialUntil("F999C0;"), QByteArray("F999C0;"));
+    QQuickItem* lower = kiosk.waitFor(QStringLiteral("overlay_469")); // 3.1
+    QQuickItem* middle = kiosk.waitFor(QStringLiteral("overlay_786")); // 3.2
+    QQuickItem* upper = kiosk.waitFor(QStringLiteral("overlay_787")); // 3.3, later in the list
+    ASSERT_TRUE(lower && middle && upper);
+    ASSERT_TRUE(kiosk.waitForPageTransitions());
+    const QImage lowerShape = overlayShape(lower);
+    const QImage middleShape = overlayShape(middle);
+    const QImage upperShape = overlayShape(upper);
+    ASSERT_FALSE(lowerShape.isNull() || middleShape.isNull() || upperShape.isNull());
+
+    // Inside both rectangles: a point of 3.1's building, and a point where neither building is.
+    const QRectF both = lower->mapRectToScene(QRectF{0, 0, lower->width(), lower->height()})
+                            .intersected(upper->mapRectToScene(QRectF{0, 0, upper->width(), upper->height()}));
+    std::optional<QPointF> onLower;
+    std::optional<QPointF> onNeither;
+    for (qreal y = both.top() + 2; y < both.bottom() - 2; y += 3) {
+        for (qreal x = both.left() + 2; x < both.right() - 2; x += 3) {
+            const QPointF point{x, y};
+            const int a = overlayAlphaAt(lower, lowerShape, point);
+            const int b = overlayAlphaAt(middle, middleShape, point);
+            const int c = overlayAlphaAt(upper, upperShape, point);
+            if (!onLower && a >= 128 && b == 0 && c == 0) {
+                onLower = point;
+            }
+            if (!onNeither && a == 0 && b == 0 && c == 0) {
+                onNeither = point;
+            }
+        }
+    }
+    ASSERT_TRUE(onLower.has_value()) << "3.3's rectangle no longer covers 3.1's building";
+    ASSERT_TRUE(onNeither.has_value());
+
+    kiosk.tapAt(*onLower);
+    EXPECT_EQ(kiosk.serial(), QByteArray("F31C1;"));
+    // Where no building shows, the rectangles count and the later overlay takes the touch.
+    kiosk.tapAt(*onNeither);
+    EXPECT_EQ(kiosk.serial(), QByteArray("F33C1;"));
 }
 
 TEST_F(MasterPlanTest, MenuButtonKeepsHighlightsAndGenplanReloadsThePlan)

@@ -170,6 +170,36 @@ TEST_F(SelectionScreenTest, FilterPanelShowsProgressBehindAndApplies)
     EXPECT_EQ(list_->property("count").toInt(), holder_->count());
 }
 
+// The panel is built anew at each opening; its controls must show what the visitor chose.
+TEST_F(SelectionScreenTest, ReopenedPanelShowsTheStoredChoices)
+{
+    kiosk_.tap(kiosk_.find(QStringLiteral("openFilterButton")));
+    ASSERT_NE(kiosk_.waitFor(QStringLiteral("filterControls"), 5000), nullptr);
+    settle(300); // the controls are made once more when the facets arrive
+    for (const char* name : {"filterRoom_chip_1", "filterRoom_chip_2"}) {
+        QQuickItem* chip = kiosk_.waitFor(QString::fromLatin1(name));
+        kiosk_.tap(chip);
+        ASSERT_TRUE(waitUntil([&] {
+            QQuickItem* shown = kiosk_.find(QString::fromLatin1(name));
+            return shown != nullptr && shown->property("selected").toBool();
+        })) << name;
+    }
+    ASSERT_NE(holder_->filter().rooms, nullptr);
+    EXPECT_EQ(*holder_->filter().rooms, (std::vector<std::int64_t>{1, 2}));
+    kiosk_.tap(kiosk_.find(QStringLiteral("filterApplyButton")));
+    ASSERT_TRUE(waitUntil([this] { return holder_->loaded(); }, 60000));
+
+    kiosk_.tap(kiosk_.find(QStringLiteral("openFilterButton")));
+    ASSERT_NE(kiosk_.waitFor(QStringLiteral("filterControls"), 5000), nullptr);
+    const bool expected[]{false, true, true, false};
+    for (int index = 0; index < 4; ++index) {
+        QQuickItem* chip = kiosk_.waitFor(QStringLiteral("filterRoom_chip_%1").arg(index));
+        ASSERT_NE(chip, nullptr) << index;
+        EXPECT_EQ(chip->property("selected").toBool(), expected[index]) << "room chip " << index;
+    }
+    EXPECT_FALSE(kiosk_.log().contains(QStringLiteral("Unable to assign"))) << kiosk_.log().lines().join(u'\n').toStdString();
+}
+
 TEST_F(SelectionScreenTest, TapOutsideClosesWithoutALoad)
 {
     kiosk_.tap(kiosk_.find(QStringLiteral("openFilterButton")));

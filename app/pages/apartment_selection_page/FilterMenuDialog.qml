@@ -28,10 +28,7 @@ Popup {
     enter: null
     exit: null
 
-    background: Rectangle {
-        radius: 20
-        color: "white"
-    }
+    background: RaisedSurface {}
 
     contentItem: Loader {
         active: dialog.visible
@@ -75,7 +72,8 @@ Popup {
                 width: parent.width
                 height: 420
                 // Controls are made anew whenever the facets (re)arrive.
-                sourceComponent: dialog.facetLoader && dialog.facetLoader.loaded ? controls : progress
+                // By the dialog's id: a bare name here would find this Loader's own `progress`.
+                sourceComponent: dialog.facetLoader && dialog.facetLoader.loaded ? dialog.controlsComponent : dialog.progressComponent
             }
 
             Rectangle {
@@ -104,8 +102,7 @@ Popup {
         }
     }
 
-    Component {
-        id: progress
+    readonly property Component progressComponent: Component {
         Item {
             SelectionProgress {
                 objectName: "filterProgress"
@@ -114,8 +111,7 @@ Popup {
         }
     }
 
-    Component {
-        id: controls
+    readonly property Component controlsComponent: Component {
         Column {
             objectName: "filterControls"
             spacing: 20

@@ -30,6 +30,17 @@ Item {
         onPageShown: index => state.onPageChanged(index)
     }
 
+    LegibilityShade {
+        width: parent.width
+        height: 190
+    }
+    LegibilityShade {
+        edge: "bottom"
+        anchors.bottom: parent.bottom
+        width: parent.width
+        height: 190
+    }
+
     Item {
         objectName: "topBar"
         width: parent.width

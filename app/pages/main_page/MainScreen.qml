@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Marlowen
 
 // The master plan: the quarter's picture, the app bar, the lighting menu and one overlay and
@@ -53,4 +54,13 @@ Item {
     }
 
     Component.onCompleted: if (loader) loader.queryLoadHouse()
+    // Shown again when the screen above it goes (the section screen's back button): its content
+    // is built anew, so it loads again and the model's lights follow.
+    property bool covered: false
+    StackView.onDeactivated: covered = true
+    StackView.onActivating: {
+        if (covered && loader)
+            loader.queryLoadHouse()
+        covered = false
+    }
 }

@@ -3,7 +3,7 @@ import QtQuick.Layouts
 import Marlowen
 
 // The house card: title and metro, feature chips, lowest prices, and "Выбрать корпус".
-Rectangle {
+RaisedSurface {
     id: card
 
     required property HouseRecord house
@@ -11,8 +11,6 @@ Rectangle {
     objectName: "houseCard_" + house.recordId
     width: 674
     height: visible ? content.implicitHeight + 40 : 0
-    radius: 20
-    color: "white"
 
     ColumnLayout {
         id: content

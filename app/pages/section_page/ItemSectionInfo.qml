@@ -41,15 +41,13 @@ Item {
     }
 
     // The section card: title, metro, features. It has no button.
-    Rectangle {
+    RaisedSurface {
         id: sectionCard
         objectName: "sectionCard_" + info.section.recordId
         visible: info.cardShown
         y: info.cardFitsBelow ? sectionButton.height + 12 : -(height + 12)
         width: 674
         height: visible ? content.implicitHeight + 40 : 0
-        radius: 20
-        color: "white"
 
         ColumnLayout {
             id: content

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Marlowen
 
 // One house: its plan, the app bar with the house's title and the back button, and one
@@ -21,13 +22,6 @@ Item {
         asynchronous: true
     }
 
-    AppBarWidget {
-        anchors.left: parent.left
-        anchors.right: parent.right
-        title: screen.numberHome
-        backdrop: plan
-    }
-
     Item {
         id: sectionLayer
         objectName: "sectionLayer"
@@ -37,6 +31,13 @@ Item {
             model: screen.loader ? screen.loader.sections : []
             delegate: LightOverlayItem {}
         }
+        // Between the two: above the overlays, which reach up under the title on some houses,
+        // and below the markers and their cards. It takes touches only on its buttons.
+        AppBarWidget {
+            width: sectionLayer.width
+            title: screen.numberHome
+            backdrop: plan
+        }
         Repeater {
             model: screen.loader ? screen.loader.sections : []
             delegate: ItemSectionInfo {}
@@ -44,4 +45,12 @@ Item {
     }
 
     Component.onCompleted: if (loader) loader.queryLoadSection(homeId)
+    // Shown again when the screen above it goes: its content is built anew, so it loads again.
+    property bool covered: false
+    StackView.onDeactivated: covered = true
+    StackView.onActivating: {
+        if (covered && loader)
+            loader.queryLoadSection(homeId)
+        covered = false
+    }
 }

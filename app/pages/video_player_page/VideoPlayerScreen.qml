@@ -40,6 +40,19 @@ Item {
         height: width
         onClicked: state.togglePlayback()
 
+        // A soft dark disc keeps the white sign legible over light frames.
+        Rectangle {
+            anchors.centerIn: parent
+            visible: centreIcon.visible
+            width: 140
+            height: 140
+            radius: 70
+            gradient: Gradient {
+                orientation: Gradient.Vertical
+                GradientStop { position: 0.0; color: Qt.rgba(0, 0, 0, 0.30) }
+                GradientStop { position: 1.0; color: Qt.rgba(0, 0, 0, 0.45) }
+            }
+        }
         Image {
             id: centreIcon
             objectName: "centreIcon"

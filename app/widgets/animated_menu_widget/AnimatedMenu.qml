@@ -34,9 +34,8 @@ Item {
         visible: menu.backdrop !== null
     }
 
-    Rectangle {
+    RaisedSurface {
         anchors.fill: parent
-        radius: 20
         color: Qt.rgba(0, 0, 0, 0.2)
     }
 

@@ -15,6 +15,13 @@ Item {
 
     height: 230
 
+    LegibilityShade {
+        objectName: "appBarShade"
+        visible: bar.hasTitle
+        width: parent.width
+        height: 200
+    }
+
     Column {
         x: 32
         width: 215 - 32

@@ -23,9 +23,16 @@ TintedImage {
         writePort: Blocs.writePortCommandCubit
     }
 
-    // Exclusive: where two overlays overlap, only the upper (later) one takes the touch.
+    OverlayHitMask {
+        id: hitMask
+        overlay: root
+        source: root.record.overlayAsset
+    }
+
+    // Exclusive: a touch goes to the overlay whose shape is under the finger (hitMask).
     MouseArea {
         anchors.fill: parent
+        containmentMask: hitMask
         pressAndHoldInterval: 500
         onClicked: behaviour.tap()
         onPressAndHold: behaviour.longPress()

@@ -190,9 +190,10 @@ TEST_F(VisitorJourneyTest, FromTheMasterPlanToTheVideo)
     EXPECT_EQ(tintOf(shot, QStringLiteral("overlay_545")).toStdString(), kIdle.toStdString());
     picture("section-lit");
 
-    // --- Back: lights off, the master plan with every highlight cleared. ---
+    // --- Back: lights off, then the master plan shown again loads its houses, clears every
+    // highlight and switches the model on. ---
     ASSERT_TRUE(kiosk.tap(QStringLiteral("buttonBack")));
-    expectCommands({QStringLiteral("F999C0;")}, "back to the master plan");
+    expectCommands({QStringLiteral("F999C0;"), QStringLiteral("F999C1;")}, "back to the master plan");
     shot = waitForStack({QStringLiteral("MainRoute")});
     shot = waitForTint(QStringLiteral("overlay_16"), kIdle);
     for (const char* id : {"16", "17", "146"}) {

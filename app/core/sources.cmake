@@ -1,5 +1,6 @@
 target_sources(app PRIVATE
   core/automation_probe.cpp core/automation_probe.h
+  core/background.cpp core/background.h
   core/bloc.h
   core/bloc_list.cpp core/bloc_list.h
   core/bloc_scope.cpp core/bloc_scope.h

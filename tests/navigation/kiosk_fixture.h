@@ -30,6 +30,8 @@ public:
     struct Options {
         demo::FaultOptions faults;
         bool backendDown{false};
+        // Written into BASE_URL before the host ("kiosk:s3cret@"): credentials in the address.
+        QString userInfo;
     };
     KioskFixture() : KioskFixture(Options{}) {}
     explicit KioskFixture(Options options);

@@ -234,6 +234,10 @@ QCoro::Task<ServerApi::Answer> ServerApi::send(QString path, std::vector<QueryPa
     // server, so behind stalled answers it would fail requests that never had their chance. The
     // limits below run only while a request has a connection of its own.
     request.setTransferTimeout(0);
+    // An answer with a Content-Length up to the limit goes into one buffer that Qt's network
+    // thread fills; without it every few kilobytes travel to this thread as a queued chunk,
+    // and tens of megabytes of them hold up frames for hundreds of milliseconds.
+    request.setAttribute(QNetworkRequest::MaximumDownloadBufferSizeAttribute, kMaxAnswerBytes);
 
     const std::unique_ptr<QNetworkReply, ReplyDeleter> reply{http_->get(request)};
     QByteArray body;
@@ -252,11 +256,21 @@ QCoro::Task<ServerApi::Answer> ServerApi::send(QString path, std::vector<QueryPa
         }
     }};
     const auto drain{[&] {
+        if (reply->attribute(QNetworkRequest::DownloadBufferAttribute).isValid()) {
+            return; // Qt's network thread fills one buffer of the announced size: read it at the end
+        }
         if (!stopped.isEmpty()) {
             (void)reply->readAll();
             return;
         }
-        body += reply->readAll();
+        // Straight into the answer's own buffer: no chunk is copied twice.
+        const qint64 available{reply->bytesAvailable()};
+        if (available > 0) {
+            const qsizetype before{body.size()};
+            body.resize(before + static_cast<qsizetype>(std::min(available, kMaxAnswerBytes + 1)));
+            const qint64 read{reply->read(body.data() + before, body.size() - before)};
+            body.resize(before + static_cast<qsizetype>(std::max<qint64>(read, 0)));
+        }
         if (body.size() > kMaxAnswerBytes) {
             stop(QStringLiteral("the answer is over the limit of %1 MB").arg(kMaxAnswerBytes >> 20));
         }
@@ -281,9 +295,6 @@ QCoro::Task<ServerApi::Answer> ServerApi::send(QString path, std::vector<QueryPa
         const QVariant length{reply->header(QNetworkRequest::ContentLengthHeader)};
         if (length.isValid() && length.toLongLong() > kMaxAnswerBytes) {
             stop(QStringLiteral("the answer is over the limit of %1 MB (%2 bytes announced)").arg(kMaxAnswerBytes >> 20).arg(length.toLongLong()));
-        } else if (length.isValid() && length.toLongLong() > 0) {
-            // Room for the whole answer and the parser's padding: the text is never copied.
-            body.reserve(length.toLongLong() + kAnswerPadding);
         }
     });
     QObject::connect(reply.get(), &QNetworkReply::readyRead, &connectLimit, drain);
@@ -311,10 +322,13 @@ QCoro::Task<ServerApi::Answer> ServerApi::send(QString path, std::vector<QueryPa
     if (error != QNetworkReply::NoError || !status) {
         raise({prefix + reply->errorString(), url, status});
     }
-    if (body.capacity() - body.size() < kAnswerPadding) {
-        body.reserve(body.size() + kAnswerPadding);
+    Answer answer{*status, isJsonMediaType(reply->rawHeader("Content-Type")), std::move(body), {}, 0, displayUrl(reply->url())};
+    if (const QVariant buffer{reply->attribute(QNetworkRequest::DownloadBufferAttribute)}; buffer.isValid()) {
+        // Handed to the decoding thread as it is; copying tens of megabytes here costs frames.
+        answer.filled = buffer.value<QSharedPointer<char>>();
+        answer.filledSize = static_cast<qsizetype>(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
     }
-    co_return Answer{*status, isJsonMediaType(reply->rawHeader("Content-Type")), std::move(body), displayUrl(reply->url())};
+    co_return answer;
 }
 
 namespace {
@@ -345,6 +359,12 @@ QCoro::Task<Result> ServerApi::request(QString path, std::vector<QueryPair> quer
     auto body{std::make_shared<Answer>(std::move(answer))};
     auto work{[body, decode] {
         Decoded<Result> out;
+        if (body->filled) {
+            // One copy, into a buffer with the parser's padding; Qt's goes with the reply.
+            body->body.reserve(body->filledSize + kAnswerPadding);
+            body->body.append(body->filled.get(), body->filledSize);
+            body->filled.reset();
+        }
         try {
             out.result.emplace(decodeBody(*body, decode));
         } catch (const DecodeError& error) {

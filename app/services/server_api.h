@@ -7,6 +7,7 @@
 #include "models/info_section.h"
 
 #include <QCoro/QCoroTask>
+#include <QSharedPointer>
 #include <QString>
 #include <QUrl>
 
@@ -140,6 +141,9 @@ private:
         bool json{false};
         // Followed by at least kAnswerPadding bytes of capacity, so that it parses in place.
         QByteArray body;
+        // Or the buffer Qt filled itself with the announced number of bytes.
+        QSharedPointer<char> filled;
+        qsizetype filledSize{0};
         // The answer's URL as log lines show it.
         QString where;
     };

@@ -22,7 +22,7 @@
 
 namespace marlowen::test {
 
-KioskFixture::KioskFixture(Options options) : backend_{std::move(options.faults)}
+KioskFixture::KioskFixture(Options options) : backend_{std::move(options.faults), options.scale}
 {
     if (options.backendDown) {
         backend_.stop();

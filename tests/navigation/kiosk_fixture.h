@@ -32,6 +32,8 @@ public:
         bool backendDown{false};
         // Written into BASE_URL before the host ("kiosk:s3cret@"): credentials in the address.
         QString userInfo;
+        // The demo quarter's apartments times this.
+        int scale{1};
     };
     KioskFixture() : KioskFixture(Options{}) {}
     explicit KioskFixture(Options options);

@@ -143,9 +143,13 @@ int main(int argc, char** argv)
 {
     QGuiApplication application{argc, argv};
     KioskFixture::Options options;
+    // --screenshot FILE: the list as it first stands on screen, as a PNG.
+    QString screenshot;
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::string{argv[i]} == "--scale") {
             options.scale = std::max(1, std::atoi(argv[i + 1]));
+        } else if (std::string{argv[i]} == "--screenshot") {
+            screenshot = QString::fromLocal8Bit(argv[i + 1]);
         }
     }
     KioskFixture kiosk{std::move(options)};
@@ -168,6 +172,10 @@ int main(int argc, char** argv)
     }
     QQuickItem* list = kiosk.waitFor(QStringLiteral("apartmentList"));
     (void)waitUntil([] { return false; }, 500);
+    if (!screenshot.isEmpty()) {
+        (void)waitUntil([] { return false; }, 1500); // the thumbnails of the first cards
+        kiosk.window()->grabWindow().save(screenshot);
+    }
 
     const double cardsHeight = holder.count() * (137.0 + 24.0);
     std::printf("apartments %d, list height %.0f px, window %dx%d\n", holder.count(), cardsHeight, kiosk.window()->width(),

@@ -1,5 +1,7 @@
 #include "core/developer_log.h"
 
+#include "core/log_text.h"
+
 #include <QMutex>
 
 #include <cstdio>
@@ -24,7 +26,8 @@ void developerLogHandler(QtMsgType type, const QMessageLogContext& context, cons
         return;
     }
     if (previousHandler != nullptr) {
-        previousHandler(type, context, message);
+        // Qt's own messages quote URLs and outside text too (QML image sources, network errors).
+        previousHandler(type, context, logSafe(message));
     }
 }
 
@@ -32,7 +35,8 @@ void developerLogHandler(QtMsgType type, const QMessageLogContext& context, cons
 
 void devLog(const QString& line)
 {
-    qCInfo(lcDeveloperLog).noquote() << line;
+    // Lines quote outside text: no URL password, and one message stays one line.
+    qCInfo(lcDeveloperLog).noquote() << logSafe(line);
 }
 
 QString bracketed(const QString& text)

@@ -236,9 +236,17 @@ DotEnv DotEnv::load(const QString& path)
     QFile file{path};
     if (!file.open(QIODevice::ReadOnly))
         fail(DotEnvError::Kind::Unreadable, path, QStringLiteral("cannot open (%1)").arg(file.errorString()));
-    const QByteArray bytes{file.readAll()};
+    const auto tooLarge{[&] {
+        fail(DotEnvError::Kind::TooLarge, path, QStringLiteral("file is larger than the limit of %1 bytes").arg(DotEnv::kMaxFileBytes));
+    }};
+    if (info.size() > DotEnv::kMaxFileBytes)
+        tooLarge();
+    // Also a file whose size the system does not tell (a pipe, a device) is read only so far.
+    const QByteArray bytes{file.read(DotEnv::kMaxFileBytes + 1)};
     if (file.error() != QFileDevice::NoError)
         fail(DotEnvError::Kind::Unreadable, path, QStringLiteral("cannot read (%1)").arg(file.errorString()));
+    if (bytes.size() > DotEnv::kMaxFileBytes)
+        tooLarge();
 
     // The default decoder drops a leading byte-order mark; invalid bytes become U+FFFD.
     QStringDecoder decoder{QStringDecoder::Utf8};

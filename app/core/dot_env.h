@@ -18,6 +18,8 @@ public:
         EmptyFile,
         // The path exists but cannot be opened (a directory, no permission).
         Unreadable,
+        // Larger than kMaxFileBytes.
+        TooLarge,
     };
 
     DotEnvError(Kind kind, const QString& message);
@@ -60,10 +62,15 @@ public:
     // cut short (with a warning).
     static constexpr qsizetype kMaxExpandedChars{qsizetype{1} << 20};
 
+    // A settings file holds a few lines; a larger one is refused before it is read, so that a
+    // wrong or hostile file cannot hold up start-up or keep its size in memory for the run.
+    static constexpr qint64 kMaxFileBytes{qint64{1} << 20};
+
     [[nodiscard]] static DotEnv parse(QStringView text);
 
     // Reads the file as UTF-8 (a leading byte-order mark is skipped) and
-    // parses it. A file that is empty or holds only whitespace is an error.
+    // parses it. A file that is empty or holds only whitespace, or one over
+    // kMaxFileBytes, is an error.
     // Throws DotEnvError.
     [[nodiscard]] static DotEnv load(const QString& path);
 

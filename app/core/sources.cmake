@@ -1,5 +1,6 @@
 target_sources(app PRIVATE
   core/automation_probe.cpp core/automation_probe.h
+  core/background.cpp core/background.h
   core/bloc.h
   core/bloc_list.cpp core/bloc_list.h
   core/bloc_scope.cpp core/bloc_scope.h
@@ -8,6 +9,7 @@ target_sources(app PRIVATE
   core/developer_log.cpp core/developer_log.h
   core/dot_env.cpp core/dot_env.h
   core/flag_labels.h
+  core/log_text.cpp core/log_text.h
   core/my_http_overrides.cpp core/my_http_overrides.h
   core/record_list.h
   core/state_holder.cpp core/state_holder.h)

@@ -1,5 +1,7 @@
 #include "models/decode_error.h"
 
+#include "core/log_text.h"
+
 #include <utility>
 
 namespace marlowen {
@@ -12,7 +14,8 @@ std::string describe(const std::string& path, const std::string& reason)
 } // namespace
 
 DecodeError::DecodeError(Kind kind, std::string path, std::string reason)
-    : std::runtime_error{describe(path, reason)}, kind_{kind}, path_{std::move(path)}, reason_{std::move(reason)}
+    // Reasons quote the answer: a NUL would cut what() short, a line feed would split a log line.
+    : std::runtime_error{describe(path, escapeControls(reason))}, kind_{kind}, path_{std::move(path)}, reason_{escapeControls(reason)}
 {
 }
 

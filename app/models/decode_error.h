@@ -16,6 +16,8 @@ public:
         // Valid JSON of the wrong form: a missing key, a wrong kind, an unknown enumeration
         // text, an id without a placement row.
         Shape,
+        // More records than an answer may hold (kMaxAnswerRecords).
+        Limit,
     };
 
     DecodeError(Kind kind, std::string path, std::string reason);

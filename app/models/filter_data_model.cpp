@@ -140,9 +140,22 @@ nlohmann::ordered_json FilterDataModel::toJson() const
     return out;
 }
 
-FilterDataModel filterDataModelFromJson(std::string_view text)
+FilterDataModel filterDataModelFromJson(std::string_view text, TextPadding padding)
 {
-    const json::Element root{json::parse(text)};
+    const json::ParsedAnswer parsed{text, padding};
+    const json::Element root{parsed.root()};
+    // The facets' values, counted before any list is built.
+    std::size_t records{0};
+    simdjson::dom::object facets;
+    if (root.at_key("facets").get(facets) == simdjson::SUCCESS) {
+        for (const auto field : facets) {
+            simdjson::dom::array values;
+            if (field.value.get(values) == simdjson::SUCCESS) {
+                records += values.size();
+            }
+        }
+    }
+    json::checkRecordCount(records);
     const PathNode node{nullptr, "FilterDataModel"};
     return FilterDataModel::fromJson(root, &node);
 }

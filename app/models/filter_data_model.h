@@ -64,6 +64,6 @@ struct FilterDataModel {
 };
 
 // Decodes the facets answer: one JSON object. Throws DecodeError.
-[[nodiscard]] FilterDataModel filterDataModelFromJson(std::string_view text);
+[[nodiscard]] FilterDataModel filterDataModelFromJson(std::string_view text, TextPadding padding = TextPadding::None);
 
 } // namespace marlowen

@@ -322,11 +322,21 @@ bool operator==(const InfoApartment& a, const InfoApartment& b)
         && a.architecturalLayoutId == b.architecturalLayoutId;
 }
 
-std::vector<InfoApartment> infoApartmentFromJson(std::string_view text)
+std::vector<InfoApartment> infoApartmentFromJson(std::string_view text, TextPadding padding)
 {
+    const json::ParsedAnswer parsed{text, padding};
+    const auto array{json::topLevelArray(parsed.root())};
+    // Counted before any record is built: floors and their apartments.
+    std::size_t records{array.size()};
+    for (json::Element element : array) {
+        simdjson::dom::array flats;
+        if (element.at_key("flat_set").get(flats) == simdjson::SUCCESS) {
+            records += flats.size();
+        }
+    }
+    json::checkRecordCount(records);
     const json::TextCacheScope sharedTexts;
     std::vector<InfoApartment> floors;
-    const auto array{json::topLevelArray(json::parse(text))};
     floors.reserve(array.size());
     std::int64_t index{0};
     for (json::Element element : array) {

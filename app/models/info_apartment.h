@@ -136,6 +136,6 @@ struct InfoApartment {
 };
 
 // Decodes a floor answer: a JSON array of floor objects. All or nothing; throws DecodeError.
-[[nodiscard]] std::vector<InfoApartment> infoApartmentFromJson(std::string_view text);
+[[nodiscard]] std::vector<InfoApartment> infoApartmentFromJson(std::string_view text, TextPadding padding = TextPadding::None);
 
 } // namespace marlowen

@@ -143,10 +143,12 @@ nlohmann::ordered_json InfoHouse::toJson() const
     return out;
 }
 
-std::vector<InfoHouse> infoHouseFromJson(std::string_view text)
+std::vector<InfoHouse> infoHouseFromJson(std::string_view text, TextPadding padding)
 {
     std::vector<InfoHouse> houses;
-    const auto array{json::topLevelArray(json::parse(text))};
+    const json::ParsedAnswer parsed{text, padding};
+    const auto array{json::topLevelArray(parsed.root())};
+    json::checkRecordCount(array.size());
     houses.reserve(array.size());
     std::int64_t index{0};
     for (json::Element element : array) {

@@ -78,6 +78,6 @@ struct InfoHouse {
 };
 
 // Decodes the houses answer: a JSON array of house objects. All or nothing; throws DecodeError.
-[[nodiscard]] std::vector<InfoHouse> infoHouseFromJson(std::string_view text);
+[[nodiscard]] std::vector<InfoHouse> infoHouseFromJson(std::string_view text, TextPadding padding = TextPadding::None);
 
 } // namespace marlowen

@@ -45,10 +45,12 @@ nlohmann::ordered_json InfoSection::toJson() const
     return out;
 }
 
-std::vector<InfoSection> infoSectionFromJson(std::string_view text)
+std::vector<InfoSection> infoSectionFromJson(std::string_view text, TextPadding padding)
 {
     std::vector<InfoSection> sections;
-    const auto array{json::topLevelArray(json::parse(text))};
+    const json::ParsedAnswer parsed{text, padding};
+    const auto array{json::topLevelArray(parsed.root())};
+    json::checkRecordCount(array.size());
     sections.reserve(array.size());
     std::int64_t index{0};
     for (json::Element element : array) {

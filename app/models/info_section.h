@@ -41,6 +41,6 @@ struct InfoSection {
 };
 
 // Decodes the sections answer: a JSON array of section objects. All or nothing; throws DecodeError.
-[[nodiscard]] std::vector<InfoSection> infoSectionFromJson(std::string_view text);
+[[nodiscard]] std::vector<InfoSection> infoSectionFromJson(std::string_view text, TextPadding padding = TextPadding::None);
 
 } // namespace marlowen

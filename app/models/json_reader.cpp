@@ -90,16 +90,46 @@ void fail(const PathNode* at, std::string reason)
     throw DecodeError{DecodeError::Kind::Shape, pathText(at), std::move(reason)};
 }
 
-Element parse(std::string_view text)
+namespace {
+// One parser per thread: its buffers are reused from answer to answer.
+simdjson::dom::parser& threadParser()
 {
-    // One parser per thread: its buffers are reused from answer to answer.
     thread_local simdjson::dom::parser parser;
-    Element root;
-    const auto error{parser.parse(text.data(), text.size()).get(root)};
+    return parser;
+}
+
+// What a parser may keep between answers: ample for the usual answers (the demo quarter's
+// floor answer is under 1 MB), small next to what a 64 MB answer needs.
+constexpr std::size_t kKeptParserCapacity{std::size_t{4} << 20};
+} // namespace
+
+ParsedAnswer::ParsedAnswer(std::string_view text, TextPadding padding)
+{
+    simdjson::dom::parser& parser{threadParser()};
+    const auto error{parser.parse(text.data(), text.size(), padding == TextPadding::None).get(root_)};
     if (error != simdjson::SUCCESS) {
+        // Also a failed parse may have grown the buffers.
+        if (parser.capacity() > kKeptParserCapacity) {
+            parser = simdjson::dom::parser{};
+        }
         throw DecodeError{DecodeError::Kind::Syntax, {}, std::string{"not JSON: "} + simdjson::error_message(error)};
     }
-    return root;
+}
+
+ParsedAnswer::~ParsedAnswer()
+{
+    simdjson::dom::parser& parser{threadParser()};
+    if (parser.capacity() > kKeptParserCapacity) {
+        parser = simdjson::dom::parser{};
+    }
+}
+
+void checkRecordCount(std::size_t records)
+{
+    if (records > kMaxAnswerRecords) {
+        throw DecodeError{DecodeError::Kind::Limit, {},
+                          std::to_string(records) + " records, over the limit of " + std::to_string(kMaxAnswerRecords) + " records"};
+    }
 }
 
 simdjson::dom::array topLevelArray(Element root)

@@ -4,6 +4,7 @@
 // Not part of the records' interface: only the decoders' sources include it.
 
 #include "models/decode_error.h"
+#include "models/json_forward.h"
 
 #include <QHash>
 #include <QString>
@@ -34,8 +35,25 @@ struct PathNode {
 [[nodiscard]] std::string pathText(const PathNode* at);
 [[noreturn]] void fail(const PathNode* at, std::string reason);
 
-// Parses text with this thread's parser. The element stays valid until the thread's next parse.
-[[nodiscard]] Element parse(std::string_view text);
+// One answer parsed with this thread's parser; the root stays valid while this object lives.
+// The parser keeps its buffers for the next answer, unless this answer made them larger than
+// a few megabytes: those are given back when the object goes, so that one large answer does
+// not keep several times its size for the rest of the run.
+class ParsedAnswer {
+public:
+    ParsedAnswer(std::string_view text, TextPadding padding);
+    ~ParsedAnswer();
+    ParsedAnswer(const ParsedAnswer&) = delete;
+    ParsedAnswer& operator=(const ParsedAnswer&) = delete;
+
+    [[nodiscard]] Element root() const noexcept { return root_; }
+
+private:
+    Element root_;
+};
+
+// Fails with DecodeError::Kind::Limit when `records` is over kMaxAnswerRecords.
+void checkRecordCount(std::size_t records);
 
 // The answer's top level as an array whose elements must all be objects (checked by the caller).
 [[nodiscard]] simdjson::dom::array topLevelArray(Element root);

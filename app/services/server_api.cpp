@@ -1,7 +1,9 @@
 #include "services/server_api.h"
 
+#include "core/background.h"
 #include "core/developer_log.h"
 #include "core/dot_env.h"
+#include "core/log_text.h"
 #include "core/my_http_overrides.h"
 #include "models/decode_error.h"
 
@@ -9,6 +11,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 
 #include <nlohmann/json.hpp>
 #include <simdjson.h>
@@ -23,6 +26,8 @@ namespace {
 
 // The quarter's identifier on the back-end; every request names it.
 constexpr std::int64_t kComplexId{127};
+// Answers from this size on give their memory back to the system once decoded.
+constexpr qsizetype kLargeAnswerBytes{qsizetype{4} << 20};
 // Redirects followed per request before the request fails.
 constexpr int kMaxRedirects{5};
 
@@ -182,7 +187,7 @@ std::unique_ptr<ServerApi> ServerApi::_internal(const DotEnv& environment)
     const QString baseAddress{environment.value(u"BASE_URL", QString{}) + QStringLiteral("/api")};
     const QUrl url{baseAddress};
     if (!url.isValid() || url.host().isEmpty() || !isHttpScheme(url)) {
-        throw InvalidBaseAddressError{"invalid base address \"" + baseAddress.toStdString()
+        throw InvalidBaseAddressError{"invalid base address \"" + logSafe(baseAddress).toStdString()
                                       + "\": BASE_URL must be an absolute http or https address with a host"};
     }
     return std::unique_ptr<ServerApi>{new ServerApi{baseAddress}};
@@ -221,14 +226,85 @@ QCoro::Task<ServerApi::Answer> ServerApi::send(QString path, std::vector<QueryPa
     request.setMaximumRedirectsAllowed(kMaxRedirects);
     // Qt follows redirects to http and https only, and never from https down to http.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    // Qt's transfer timeout also runs while a request waits for one of the six connections per
+    // server, so behind stalled answers it would fail requests that never had their chance. The
+    // limits below run only while a request has a connection of its own.
     request.setTransferTimeout(0);
+    // An answer with a Content-Length up to the limit goes into one buffer that Qt's network
+    // thread fills; without it every few kilobytes travel to this thread as a queued chunk,
+    // and tens of megabytes of them hold up frames for hundreds of milliseconds.
+    request.setAttribute(QNetworkRequest::MaximumDownloadBufferSizeAttribute, kMaxAnswerBytes);
 
     const std::unique_ptr<QNetworkReply, ReplyDeleter> reply{http_->get(request)};
+    QByteArray body;
+    // Why the client ended the request itself, if it did.
+    QString stopped;
+    QTimer connectLimit;
+    QTimer answerLimit;
+    connectLimit.setSingleShot(true);
+    answerLimit.setSingleShot(true);
+    const auto stop{[&](const QString& why) {
+        if (stopped.isEmpty()) {
+            stopped = why;
+            // Queued: aborting finishes the reply, which would resume this coroutine and end
+            // its frame from inside one of these handlers.
+            QMetaObject::invokeMethod(reply.get(), &QNetworkReply::abort, Qt::QueuedConnection);
+        }
+    }};
+    const auto drain{[&] {
+        if (reply->attribute(QNetworkRequest::DownloadBufferAttribute).isValid()) {
+            return; // Qt's network thread fills one buffer of the announced size: read it at the end
+        }
+        if (!stopped.isEmpty()) {
+            (void)reply->readAll();
+            return;
+        }
+        // Straight into the answer's own buffer: no chunk is copied twice.
+        const qint64 available{reply->bytesAvailable()};
+        if (available > 0) {
+            const qsizetype before{body.size()};
+            body.resize(before + static_cast<qsizetype>(std::min(available, kMaxAnswerBytes + 1)));
+            const qint64 read{reply->read(body.data() + before, body.size() - before)};
+            body.resize(before + static_cast<qsizetype>(std::max<qint64>(read, 0)));
+        }
+        if (body.size() > kMaxAnswerBytes) {
+            stop(QStringLiteral("the answer is over the limit of %1 MB").arg(kMaxAnswerBytes >> 20));
+        }
+    }};
+    // The timers are the context of every connection: they go with this frame.
+    QObject::connect(reply.get(), &QNetworkReply::socketStartedConnecting, &connectLimit, [&] {
+        if (!answerLimit.isActive()) {
+            connectLimit.start(kConnectLimit);
+        }
+    });
+    QObject::connect(reply.get(), &QNetworkReply::requestSent, &connectLimit, [&] {
+        connectLimit.stop();
+        if (!answerLimit.isActive()) {
+            answerLimit.start(kAnswerLimit);
+        }
+    });
+    QObject::connect(&connectLimit, &QTimer::timeout, &connectLimit,
+                     [&] { stop(QStringLiteral("no connection within %1 s").arg(kConnectLimit.count())); });
+    QObject::connect(&answerLimit, &QTimer::timeout, &answerLimit,
+                     [&] { stop(QStringLiteral("no complete answer within %1 s").arg(kAnswerLimit.count())); });
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &connectLimit, [&] {
+        const QVariant length{reply->header(QNetworkRequest::ContentLengthHeader)};
+        if (length.isValid() && length.toLongLong() > kMaxAnswerBytes) {
+            stop(QStringLiteral("the answer is over the limit of %1 MB (%2 bytes announced)").arg(kMaxAnswerBytes >> 20).arg(length.toLongLong()));
+        }
+    });
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, &connectLimit, drain);
     co_await reply.get();
+    if (stopped.isEmpty()) {
+        drain();
+    }
 
     const QVariant statusAttribute{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute)};
     const std::optional<int> status{statusAttribute.isValid() ? std::optional{statusAttribute.toInt()} : std::nullopt};
-    const QString prefix{QStringLiteral("GET %1: ").arg(reply->url().toString())};
+    const QString prefix{QStringLiteral("GET %1: ").arg(displayUrl(reply->url()))};
+    if (!stopped.isEmpty()) {
+        raise({prefix + stopped, url, std::nullopt});
+    }
     // Connection-level failures (refused, closed, timed out, TLS, proxy, too many redirects)
     // come without a usable status, whatever the status attribute holds.
     const QNetworkReply::NetworkError error{reply->error()};
@@ -242,77 +318,130 @@ QCoro::Task<ServerApi::Answer> ServerApi::send(QString path, std::vector<QueryPa
     if (error != QNetworkReply::NoError || !status) {
         raise({prefix + reply->errorString(), url, status});
     }
-    co_return Answer{*status, isJsonMediaType(reply->rawHeader("Content-Type")), reply->readAll()};
+    Answer answer{*status, isJsonMediaType(reply->rawHeader("Content-Type")), std::move(body), {}, 0, displayUrl(reply->url())};
+    if (const QVariant buffer{reply->attribute(QNetworkRequest::DownloadBufferAttribute)}; buffer.isValid()) {
+        // Handed to the decoding thread as it is; copying tens of megabytes here costs frames.
+        answer.filled = buffer.value<QSharedPointer<char>>();
+        answer.filledSize = static_cast<qsizetype>(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
+    }
+    co_return answer;
 }
+
+namespace {
+
+// What decoding an answer on a worker thread gives back to the UI thread.
+template <class Result>
+struct Decoded {
+    std::optional<Result> result;
+    // The decoder's failure, passed on to the caller as it is.
+    std::exception_ptr error;
+    // A body that claims to be JSON and is not, or one over the record limit: the client's failure.
+    QString clientFailure;
+};
+
+} // namespace
 
 template <class Result, class Decode>
 QCoro::Task<Result> ServerApi::request(QString path, std::vector<QueryPair> query, Decode decode)
 {
-    const Answer answer{co_await send(path, std::move(query))};
+    Answer answer{co_await send(path, std::move(query))};
     if (answer.status != 200) {
         co_return Result{};
     }
+    const QString where{answer.where};
+    const QUrl url{joinAddress(baseAddress_, path)};
+    // Decoding a large answer takes as long as many frames: it runs on a worker thread, and
+    // the body is handed over, so the text exists once and goes when the decode ends.
+    auto body{std::make_shared<Answer>(std::move(answer))};
+    auto work{[body, decode] {
+        Decoded<Result> out;
+        if (body->filled) {
+            // One copy, into a buffer with the parser's padding; Qt's goes with the reply.
+            body->body.reserve(body->filledSize + kAnswerPadding);
+            body->body.append(body->filled.get(), body->filledSize);
+            body->filled.reset();
+        }
+        try {
+            out.result.emplace(decodeBody(*body, decode));
+        } catch (const DecodeError& error) {
+            if (error.kind() == DecodeError::Kind::Syntax) {
+                out.clientFailure = QStringLiteral("the JSON body does not parse (%1)").arg(QString::fromStdString(error.what()));
+            } else if (error.kind() == DecodeError::Kind::Limit) {
+                out.clientFailure = QStringLiteral("the answer holds %1").arg(QString::fromStdString(error.reason()));
+            } else {
+                out.error = std::current_exception();
+            }
+        } catch (...) {
+            out.error = std::current_exception();
+        }
+        const bool large{body->body.size() > kLargeAnswerBytes};
+        body->body = QByteArray{};
+        if (large) {
+            returnFreedMemory();
+        }
+        return out;
+    }};
+    // Awaited into a plain variable: GCC 12 mishandles co_await inside a braced initialiser.
+    Decoded<Result> decoded = co_await inBackground(std::move(work));
+    if (!decoded.clientFailure.isEmpty()) {
+        raise({QStringLiteral("GET %1: %2").arg(where, decoded.clientFailure), url, 200});
+    }
+    if (decoded.error) {
+        std::rethrow_exception(decoded.error);
+    }
+    co_return std::move(*decoded.result);
+}
+
+template <class Decode>
+auto ServerApi::decodeBody(const Answer& answer, const Decode& decode)
+{
     if (!answer.json) {
         // Not JSON: the text itself, as a JSON string, is what the decoder gets.
-        co_return decode(nlohmann::ordered_json(QString::fromUtf8(answer.body).toStdString()).dump());
+        return decode(nlohmann::ordered_json(QString::fromUtf8(answer.body).toStdString()).dump(), TextPadding::None);
     }
     if (answer.body.isEmpty()) {
         // An empty JSON body has no value: the decoder gets null.
-        co_return decode(std::string_view{"null"});
+        return decode(std::string_view{"null"}, TextPadding::None);
     }
-    QByteArray body{answer.body};
-    if (!simdjson::validate_utf8(body.constData(), static_cast<std::size_t>(body.size()))) {
-        body = QString::fromUtf8(body).toUtf8();
+    const std::string_view text{answer.body.constData(), static_cast<std::size_t>(answer.body.size())};
+    if (!simdjson::validate_utf8(text.data(), text.size())) {
+        const QByteArray repaired{QString::fromUtf8(answer.body).toUtf8()};
+        return decode(std::string_view{repaired.constData(), static_cast<std::size_t>(repaired.size())}, TextPadding::None);
     }
-    std::optional<Result> result;
-    QString syntaxError;
-    try {
-        result.emplace(decode(std::string_view{body.constData(), static_cast<std::size_t>(body.size())}));
-    } catch (const DecodeError& error) {
-        if (error.kind() != DecodeError::Kind::Syntax) {
-            throw;
-        }
-        syntaxError = QString::fromStdString(error.what());
-    }
-    if (!result) {
-        // A body that claims to be JSON and is not fails in the client, not in the decoder.
-        const QUrl url{joinAddress(baseAddress_, path)};
-        raise({QStringLiteral("GET %1: the JSON body does not parse (%2)").arg(url.toString(), syntaxError), url, answer.status});
-    }
-    co_return std::move(*result);
+    return decode(text, answer.body.capacity() - answer.body.size() >= kAnswerPadding ? TextPadding::Padded : TextPadding::None);
 }
 
 QCoro::Task<std::vector<InfoHouse>> ServerApi::getHouse()
 {
-    return request<std::vector<InfoHouse>>(kHousesPath, {}, [](std::string_view text) { return infoHouseFromJson(text); });
+    return request<std::vector<InfoHouse>>(kHousesPath, {}, [](std::string_view text, TextPadding padding) { return infoHouseFromJson(text, padding); });
 }
 
 QCoro::Task<std::vector<InfoSection>> ServerApi::getSections(std::int64_t houseId)
 {
     return request<std::vector<InfoSection>>(kSectionsPath, {{QStringLiteral("building_group"), houseId}},
-                                             [](std::string_view text) { return infoSectionFromJson(text); });
+                                             [](std::string_view text, TextPadding padding) { return infoSectionFromJson(text, padding); });
 }
 
 QCoro::Task<std::vector<InfoSection>> ServerApi::getAllSections()
 {
-    return request<std::vector<InfoSection>>(kSectionsPath, {}, [](std::string_view text) { return infoSectionFromJson(text); });
+    return request<std::vector<InfoSection>>(kSectionsPath, {}, [](std::string_view text, TextPadding padding) { return infoSectionFromJson(text, padding); });
 }
 
 QCoro::Task<std::vector<InfoApartment>> ServerApi::getApartment()
 {
-    return request<std::vector<InfoApartment>>(kFloorsPath, {}, [](std::string_view text) { return infoApartmentFromJson(text); });
+    return request<std::vector<InfoApartment>>(kFloorsPath, {}, [](std::string_view text, TextPadding padding) { return infoApartmentFromJson(text, padding); });
 }
 
 QCoro::Task<std::vector<InfoApartment>> ServerApi::getApartmentFilter(const FilterModel& filter)
 {
     return request<std::vector<InfoApartment>>(kFloorsPath, filterQueryPairs(filter),
-                                               [](std::string_view text) { return infoApartmentFromJson(text); });
+                                               [](std::string_view text, TextPadding padding) { return infoApartmentFromJson(text, padding); });
 }
 
 QCoro::Task<std::optional<FilterDataModel>> ServerApi::getFilterData()
 {
-    return request<std::optional<FilterDataModel>>(kFacetsPath, {}, [](std::string_view text) {
-        return std::optional<FilterDataModel>{filterDataModelFromJson(text)};
+    return request<std::optional<FilterDataModel>>(kFacetsPath, {}, [](std::string_view text, TextPadding padding) {
+        return std::optional<FilterDataModel>{filterDataModelFromJson(text, padding)};
     });
 }
 

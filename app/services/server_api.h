@@ -7,9 +7,11 @@
 #include "models/info_section.h"
 
 #include <QCoro/QCoroTask>
+#include <QSharedPointer>
 #include <QString>
 #include <QUrl>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -96,6 +98,14 @@ using QueryPair = std::pair<QString, QueryValue>;
 // (DecodeError) reaches the caller unchanged and unlogged.
 class ServerApi {
 public:
+    // Bounds on every request. An answer over the size limit or over kMaxAnswerRecords, and a
+    // request over a time limit, fail like a failed request, with a log line naming the limit.
+    static constexpr qint64 kMaxAnswerBytes{qint64{64} << 20};
+    // From the moment a connection is opened for the request until the request is sent.
+    static constexpr std::chrono::seconds kConnectLimit{20};
+    // From the moment the request is sent until the last byte of the answer.
+    static constexpr std::chrono::seconds kAnswerLimit{30};
+
     // The process-wide instance. The first call makes it from the loaded environment; later
     // calls return it. Throws NotInitialisedError when there is neither an instance nor an
     // environment, InvalidBaseAddressError for a bad BASE_URL.
@@ -129,13 +139,22 @@ private:
     struct Answer {
         int status{0};
         bool json{false};
+        // Followed by at least kAnswerPadding bytes of capacity, so that it parses in place.
         QByteArray body;
+        // Or the buffer Qt filled itself with the announced number of bytes.
+        QSharedPointer<char> filled;
+        qsizetype filledSize{0};
+        // The answer's URL as log lines show it.
+        QString where;
     };
+    static constexpr qsizetype kAnswerPadding{64};
 
     QCoro::Task<Answer> send(QString path, std::vector<QueryPair> query);
     template <class Result, class Decode>
     QCoro::Task<Result> request(QString path, std::vector<QueryPair> query, Decode decode);
 
+    template <class Decode>
+    static auto decodeBody(const Answer& answer, const Decode& decode);
     [[noreturn]] static void raise(ClientFailure failure);
 
     static ServerApi* _serverApi;

@@ -1,5 +1,9 @@
 // Apartment selection: how long a frame takes while the whole demo list scrolls at a steady
 // speed (cards made and dropped by the list view as they pass), and while a card expands.
+// With --scale N the back-end answers N times the demo quarter's apartments (50: about 50,000,
+// a 46 MB answer); the run then also gives the longest frame gap from the tap that opens the
+// list until the list stands on screen (the answer is decoded, completed and sorted meanwhile),
+// and the resident memory before the visit and after the list is left again.
 //
 // Runs under a display (OpenGL); bench/selection/run provides one. Xvfb has no vsync, so the
 // intervals between swapped frames are the cost of a frame.
@@ -9,11 +13,16 @@
 #include "pages/apartment_selection_page/bloc/apartment_info_bloc.h"
 
 #include <QGuiApplication>
+
+#include <functional>
 #include <QQuickItem>
 #include <QQuickWindow>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 #include <cstdio>
 #include <mutex>
 #include <optional>
@@ -96,12 +105,54 @@ std::vector<double> expand(QQuickWindow* window, KioskFixture& kiosk, QQuickItem
     return intervals;
 }
 
+// Resident memory of this process (the kiosk runs in it), in MB.
+double residentMb()
+{
+    std::ifstream status{"/proc/self/status"};
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::atof(line.c_str() + 6) / 1024.0;
+        }
+    }
+    return 0;
+}
+
+// Every frame interval from now until `done` has held for `settleMs`.
+std::vector<double> framesUntil(QQuickWindow* window, const std::function<bool()>& done, int settleMs)
+{
+    std::vector<double> intervals;
+    std::optional<Clock::time_point> last;
+    const auto connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+        const auto now = Clock::now();
+        if (last) {
+            intervals.push_back(std::chrono::duration<double, std::milli>(now - *last).count());
+        }
+        last = now;
+        window->update();
+    });
+    window->update();
+    (void)waitUntil(done, 120000);
+    (void)waitUntil([] { return false; }, settleMs);
+    QObject::disconnect(connection);
+    return intervals;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QGuiApplication application{argc, argv};
-    KioskFixture kiosk;
+    KioskFixture::Options options;
+    // --screenshot FILE: the list as it first stands on screen, as a PNG.
+    QString screenshot;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::string{argv[i]} == "--scale") {
+            options.scale = std::max(1, std::atoi(argv[i + 1]));
+        } else if (std::string{argv[i]} == "--screenshot") {
+            screenshot = QString::fromLocal8Bit(argv[i + 1]);
+        }
+    }
+    KioskFixture kiosk{std::move(options)};
     if (kiosk.waitFor(QStringLiteral("appBarMenuButton")) == nullptr) {
         std::fprintf(stderr, "the master plan did not open\n");
         return 1;
@@ -109,20 +160,31 @@ int main(int argc, char** argv)
     kiosk.tap(kiosk.find(QStringLiteral("appBarMenuButton")));
     QQuickItem* entry = kiosk.waitFor(QStringLiteral("menuItem_ApartmentSelectionRoute"));
     (void)waitUntil([] { return false; }, 400);
+    (void)waitUntil([] { return false; }, 1000);
+    const double residentBefore = residentMb();
     kiosk.tap(entry);
     auto& holder = marlowen::Blocs::rootScope()->get<marlowen::ApartmentInfoBloc>();
-    if (!waitUntil([&] { return holder.loaded(); }, 30000)) {
+    // The window redraws every frame meanwhile, so a gap is time the UI thread was held.
+    print("open the list, answer arriving", summarise(framesUntil(kiosk.window(), [&] { return holder.loaded(); }, 1000)));
+    if (!holder.loaded()) {
         std::fprintf(stderr, "the list did not load\n");
         return 1;
     }
     QQuickItem* list = kiosk.waitFor(QStringLiteral("apartmentList"));
     (void)waitUntil([] { return false; }, 500);
+    if (!screenshot.isEmpty()) {
+        (void)waitUntil([] { return false; }, 1500); // the thumbnails of the first cards
+        kiosk.window()->grabWindow().save(screenshot);
+    }
 
     const double cardsHeight = holder.count() * (137.0 + 24.0);
     std::printf("apartments %d, list height %.0f px, window %dx%d\n", holder.count(), cardsHeight, kiosk.window()->width(),
                 kiosk.window()->height());
     // About one screen per half second at 60 frames a second: a brisk finger flick.
-    print("scroll the whole list, 30 px/frame", summarise(scroll(kiosk.window(), list, 30.0, cardsHeight - 900.0)));
+    // The demo quarter's whole list; a larger list scrolls the same distance, so that the two
+    // runs compare like with like.
+    const double distance = std::min(cardsHeight, 1000 * (137.0 + 24.0)) - 900.0;
+    print("scroll the whole list, 30 px/frame", summarise(scroll(kiosk.window(), list, 30.0, distance)));
     list->setProperty("contentY", 0.0);
     (void)waitUntil([] { return false; }, 300);
 
@@ -130,5 +192,18 @@ int main(int argc, char** argv)
     QQuickItem* card = kiosk.find(QStringLiteral("apartmentCard_%1").arg(flats.front()->id));
     print("expand a card (400 ms)", summarise(expand(kiosk.window(), kiosk, card)));
     print("scroll with a card open, 30 px/frame", summarise(scroll(kiosk.window(), list, 30.0, 6000.0)));
+
+    // Leave the list for the master plan and load a small list again (the filtered query with
+    // nothing matching): the large list is dropped, and its memory should be given back.
+    const double residentWithList = residentMb();
+    kiosk.tap(kiosk.find(QStringLiteral("selectionLogo")));
+    kiosk.tap(kiosk.waitFor(QStringLiteral("menuItem_MainRoute")));
+    (void)kiosk.waitFor(QStringLiteral("MainScreen"));
+    holder.add(marlowen::FilterFloorSave{1000, 1000});
+    holder.filterApartmentInfo();
+    (void)waitUntil([&] { return holder.loaded(); }, 30000);
+    (void)waitUntil([] { return false; }, 2000);
+    std::printf("resident memory: before the visit %.0f MB, with the list %.0f MB, after it was replaced %.0f MB (%d apartments now)\n",
+                residentBefore, residentWithList, residentMb(), holder.count());
     return 0;
 }

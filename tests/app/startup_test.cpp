@@ -84,23 +84,30 @@ TEST(StartupTest, AsksForFullScreenWithoutWaiting)
     QTRY_VERIFY(manager->isFullScreen());
 }
 
-TEST(StartupTest, StopsWithALogLineAndNoScreenWhenTheEnvironmentFileIsMissingOrEmpty)
+TEST(StartupTest, StopsWithOneLogLineAndNoScreenWhenTheSettingsCannotBeUsed)
 {
     struct Case {
         const char* name;
         std::optional<QByteArray> env;
         const char* expected;
+        // The line names the settings file (the file's own failures do, the API client's not).
+        bool namesFile;
     };
-    for (const Case& c : {Case{"missing", std::nullopt, "not found"}, Case{"empty", QByteArray{}, "empty"}}) {
+    // Over the size limit: a valid first line, then comment lines past 1 MB.
+    const QByteArray huge{"BASE_URL=http://127.0.0.1:9\n" + QByteArray{"# padding padding padding\n"}.repeated(45000)};
+    for (const Case& c : {Case{"missing", std::nullopt, "not found", true}, Case{"empty", QByteArray{}, "empty", true},
+                          Case{"over 1 MB", huge, "larger than the limit of 1048576 bytes", true},
+                          Case{"user info, no http", QByteArray{"BASE_URL=ftp://kiosk:s3cret@sales.example.org\n"}, "invalid base address", false}}) {
         test::LogCapture log;
         HostedEngine hosted;
         AssetFolder assets{c.env};
         EXPECT_EQ(hosted.start(assets.path()), nullptr) << c.name;
-        ASSERT_EQ(log.lines().size(), 1) << c.name;
+        ASSERT_EQ(log.lines().size(), 1) << c.name << ": " << log.lines().join(u'\n').toStdString();
         const QString line = log.lines().front();
         EXPECT_TRUE(line.startsWith(QStringLiteral("Start-up failed: "))) << line.toStdString();
         EXPECT_TRUE(line.contains(QLatin1String(c.expected))) << line.toStdString();
-        EXPECT_TRUE(line.contains(assets.path())) << line.toStdString();
+        EXPECT_EQ(line.contains(assets.path()), c.namesFile) << line.toStdString();
+        EXPECT_FALSE(line.contains(QLatin1String("s3cret"))) << line.toStdString();
         EXPECT_TRUE(hosted.window->contentItem()->childItems().isEmpty()) << c.name;
     }
 }

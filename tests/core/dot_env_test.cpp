@@ -254,6 +254,16 @@ TEST_F(DotEnvLoadTest, EmptyFile)
     }
 }
 
+TEST_F(DotEnvLoadTest, FileOverOneMegabyteIsRefused)
+{
+    ASSERT_TRUE(dir_.isValid());
+    const QByteArray line{"BASE_URL=http://x\n"};
+    const QByteArray atLimit{line + QByteArray(DotEnv::kMaxFileBytes - line.size(), '#')};
+    EXPECT_EQ(DotEnv::load(write(QStringLiteral("at-limit"), atLimit)).value(u"BASE_URL"), u"http://x"_s);
+    expectError(write(QStringLiteral("over-limit"), atLimit + '#'), DotEnvError::Kind::TooLarge,
+                QStringLiteral("file is larger than the limit of 1048576 bytes"));
+}
+
 TEST_F(DotEnvLoadTest, DirectoryIsUnreadable)
 {
     ASSERT_TRUE(dir_.isValid());

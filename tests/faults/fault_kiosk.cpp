@@ -14,9 +14,8 @@
 
 namespace marlowen::test {
 
-FaultKiosk::FaultKiosk()
+FaultKiosk::FaultKiosk(KioskFixture::Options options)
 {
-    KioskFixture::Options options;
     options.backendDown = true;
     kiosk_ = std::make_unique<KioskFixture>(std::move(options));
     port_ = QUrl{kiosk_->backend().origin()}.port();

@@ -19,7 +19,9 @@ namespace marlowen::test {
 // application's focus. The kiosk starts with its back-end down.
 class FaultKiosk {
 public:
-    FaultKiosk();
+    // The kiosk's settings as the fixture takes them; its back-end is down at first whatever
+    // they say.
+    explicit FaultKiosk(KioskFixture::Options options = {});
     ~FaultKiosk();
     FaultKiosk(const FaultKiosk&) = delete;
     FaultKiosk& operator=(const FaultKiosk&) = delete;

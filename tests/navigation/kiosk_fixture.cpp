@@ -22,14 +22,16 @@
 
 namespace marlowen::test {
 
-KioskFixture::KioskFixture(Options options) : backend_{std::move(options.faults)}
+KioskFixture::KioskFixture(Options options) : backend_{std::move(options.faults), options.scale}
 {
     if (options.backendDown) {
         backend_.stop();
     }
     QFile env{assets_.filePath(QStringLiteral(".env"))};
     if (env.open(QIODevice::WriteOnly)) {
-        env.write(QStringLiteral("BASE_URL=%1\nSERIAL_PORT=%2\n").arg(backend_.origin(), controller_.linkPath()).toUtf8());
+        QString origin{backend_.origin()};
+        origin.insert(origin.indexOf(QLatin1String{"://"}) + 3, options.userInfo);
+        env.write(QStringLiteral("BASE_URL=%1\nSERIAL_PORT=%2\n").arg(origin, controller_.linkPath()).toUtf8());
         env.close();
     }
     QFile::link(QStringLiteral(MARLOWEN_ASSET_DIR "/assets"), assets_.filePath(QStringLiteral("assets")));

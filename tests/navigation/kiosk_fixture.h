@@ -31,6 +31,10 @@ public:
     struct Options {
         demo::FaultOptions faults;
         bool backendDown{false};
+        // Written into BASE_URL before the host ("kiosk:s3cret@"): credentials in the address.
+        QString userInfo;
+        // The demo quarter's apartments times this.
+        int scale{1};
     };
     KioskFixture() : KioskFixture(Options{}) {}
     explicit KioskFixture(Options options);

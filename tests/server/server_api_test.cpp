@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+
 #include <functional>
 #include <set>
 
@@ -373,6 +377,102 @@ TEST(ServerApiCreation, OneInstancePerProcessMadeFromTheLoadedEnvironment)
     EXPECT_EQ(&ServerApi::instance(), &first);
     EXPECT_EQ(&ServerApi::instance(&other), &first);
     EXPECT_EQ(first.baseAddress(), QStringLiteral("https://sales.example.org/api"));
+}
+
+} // namespace
+} // namespace marlowen
+
+// --- Answers written byte by byte: interim answers, sizes without Content-Length ------------
+
+namespace marlowen {
+namespace {
+
+// A back-end that writes one fixed text to every connection once the request has arrived.
+class RawHttpServer {
+public:
+    explicit RawHttpServer(QByteArray answer) : answer_{std::move(answer)}
+    {
+        EXPECT_TRUE(server_.listen(QHostAddress::LocalHost));
+        QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
+            while (QTcpSocket* socket = server_.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    if (socket->readAll().contains("\r\n\r\n")) {
+                        socket->write(answer_);
+                        socket->disconnectFromHost();
+                    }
+                });
+            }
+        });
+    }
+    [[nodiscard]] QString origin() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
+
+private:
+    QByteArray answer_;
+    QTcpServer server_;
+};
+
+QByteArray chunked(qsizetype total)
+{
+    const QByteArray chunk(1 << 20, ' ');
+    QByteArray body{"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n1\r\n[\r\n"};
+    for (qsizetype sent = 0; sent < total; sent += chunk.size()) {
+        body += QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
+    }
+    return body + "1\r\n]\r\n0\r\n\r\n";
+}
+
+TEST(ServerApiAnswers, SizeWithoutContentLengthIsBoundAsItArrives)
+{
+    struct Case {
+        const char* name;
+        QByteArray answer;
+        // Empty: the answer decodes (to no houses).
+        QString failure;
+    };
+    const Case cases[]{
+        {"chunked under the limit", chunked(qsizetype{8} << 20), {}},
+        {"chunked over the limit", chunked(qsizetype{65} << 20), QStringLiteral(": the answer is over the limit of 64 MB ---]")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawHttpServer server{c.answer};
+        const auto api{apiFor(server.origin())};
+        LogCapture log;
+        const auto outcome{run(api->getHouse())};
+        if (c.failure.isEmpty()) {
+            ASSERT_FALSE(outcome.error) << outcome.errorText();
+            EXPECT_TRUE(outcome.value->empty());
+            continue;
+        }
+        EXPECT_NE(outcome.errorAs<NetworkFailure>(), nullptr) << outcome.errorText();
+        const QStringList lines{bracketedLines(log)};
+        ASSERT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();
+        EXPECT_TRUE(lines.front().startsWith(QStringLiteral("[--- GET %1/api/building_groups?").arg(server.origin()))) << lines.front().toStdString();
+        EXPECT_TRUE(lines.front().endsWith(c.failure)) << lines.front().toStdString();
+    }
+}
+
+// RFC 9110 asks clients to skip interim answers they do not expect. Qt 6.4's HTTP/1 reader
+// skips only "100 Continue": any other 1xx ends the reply as its final answer, and the rest of
+// the connection's bytes are never read, so the client cannot recover the real answer. This
+// pins that down: the request fails once, with the status in its line.
+TEST(ServerApiAnswers, EarlyHintsBeforeTheAnswerFailInQt64)
+{
+    const QByteArray houses{QByteArray::fromStdString(fixture("houses.json"))};
+    RawHttpServer server{"HTTP/1.1 103 Early Hints\r\nLink: </style.css>; rel=preload\r\n\r\n"
+                         "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
+                         + QByteArray::number(houses.size()) + "\r\n\r\n" + houses};
+    const auto api{apiFor(server.origin())};
+    LogCapture log;
+    const auto outcome{run(api->getHouse())};
+    if (QT_VERSION >= QT_VERSION_CHECK(6, 5, 0) && !outcome.error) {
+        EXPECT_EQ(outcome.value->size(), 2U);
+        return;
+    }
+    EXPECT_NE(outcome.errorAs<NetworkFailure>(), nullptr);
+    const QStringList lines{bracketedLines(log)};
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines.front().contains(QStringLiteral("HTTP status 103"))) << lines.front().toStdString();
 }
 
 } // namespace

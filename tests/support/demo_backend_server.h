@@ -14,7 +14,8 @@ namespace marlowen::test {
 // faults. Records the target ("/api/building_masterplan?...") of every request.
 class DemoBackendServer {
 public:
-    explicit DemoBackendServer(demo::FaultOptions faults = {});
+    // `scale` multiplies the demo quarter's apartments (DemoData).
+    explicit DemoBackendServer(demo::FaultOptions faults = {}, int scale = 1);
     ~DemoBackendServer();
     DemoBackendServer(const DemoBackendServer&) = delete;
     DemoBackendServer& operator=(const DemoBackendServer&) = delete;

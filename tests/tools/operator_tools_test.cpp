@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include <map>
@@ -144,13 +146,20 @@ TEST(MarlowenCheck, RequestFailureGivesStatusAndReason)
     demo::FaultOptions faults;
     faults.status["/api/building_group/facets"] = 503;
     const test::DemoBackendServer backend{faults};
-    const Finished result{check({QStringLiteral("--base-url"), backend.origin()})};
+    // Credentials in the address reach neither the report nor the log, in either form.
+    const QString address{backend.origin().replace(QStringLiteral("://"), QStringLiteral("://operator:s3cret@"))};
+    const Finished result{check({QStringLiteral("--base-url"), address})};
 
     EXPECT_EQ(result.exitCode, 1);
     const std::string facets{line(result.out, "getFilterData:")};
     EXPECT_NE(facets.find("FAIL request failed, status 503: GET http://127.0.0.1:"), std::string::npos) << facets;
     EXPECT_NE(facets.find("Service Unavailable"), std::string::npos) << facets;
     EXPECT_EQ(line(result.out, "getHouse:"), "getHouse: ok, 3 houses");
+    const Finished json{check({QStringLiteral("--base-url"), address, QStringLiteral("--json")})};
+    EXPECT_EQ(json.exitCode, 1);
+    for (const std::string& output : {result.out, result.err, json.out, json.err}) {
+        EXPECT_EQ(output.find("s3cret"), std::string::npos) << output;
+    }
 }
 
 TEST(MarlowenCheck, SlowBackendIsCutOffAtTheTimeLimit)
@@ -283,6 +292,49 @@ TEST(MarlowenCheckDecode, FailureNamesRecordKeyAndValue)
 
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.out, "decode error, record 0, key studio__number: expected an integer, got a real; fragment 1.5\n");
+}
+
+// Answers a broken or hostile back-end sends: the tool reports each one in one line (or one
+// JSON document) with exit status 1, and never aborts.
+TEST(MarlowenCheckDecode, HostileAnswersAreReportedNeverAborted)
+{
+    struct Case {
+        const char* name;
+        const char* kind;
+        QByteArray answer;
+        // The start of the one-line report.
+        std::string expected;
+    };
+    QByteArray records{"["};
+    for (int i = 0; i < 100'001; ++i) {
+        records += i == 0 ? "{}" : ",{}";
+    }
+    records += ']';
+    const Case cases[]{
+        {"number out of range", "floors", "1e400", "decode error, not JSON: "},
+        {"number out of range inside", "houses", "[{\"id\": 1e400}]", "decode error, not JSON: "},
+        {"not UTF-8", "sections", "[\"\xff\xfe\"", "decode error, not JSON: "},
+        {"deep nesting", "facets", QByteArray(100000, '[') + QByteArray(100000, ']'), "decode error, not JSON: "},
+        {"NUL and line feed in a text", "floors", QByteArray{"[{\"id\":1,\"is_active\":\"a\\u0000b\\nc\"}]"},
+         "decode error, record 0, key is_active: expected a boolean, got a string; fragment \"a\\u0000b\\nc\""},
+        {"too many records", "sections", records, "decode error, 100001 records, over the limit of 100000 records"},
+    };
+    QTemporaryDir directory;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path{directory.filePath(QString::fromLatin1(c.name))};
+        QFile file{path};
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.answer);
+        file.close();
+        const Finished text{check({QStringLiteral("--decode"), QString::fromLatin1(c.kind), path})};
+        EXPECT_EQ(text.exitCode, 1) << text.err;
+        EXPECT_EQ(text.out.rfind(c.expected, 0), 0U) << text.out;
+        EXPECT_EQ(std::count(text.out.begin(), text.out.end(), '\n'), 1) << text.out;
+        const Finished json{check({QStringLiteral("--decode"), QString::fromLatin1(c.kind), path, QStringLiteral("--json")})};
+        EXPECT_EQ(json.exitCode, 1) << json.err;
+        EXPECT_FALSE(Json::parse(json.out, nullptr, false).is_discarded()) << json.out;
+    }
 }
 
 TEST(MarlowenCheckDecode, ToJsonWritesRecordsThatDecodeToTheSame)

@@ -1,6 +1,7 @@
 #include "backend_check/backend_check.h"
 
 #include "backend_check/decode_failure.h"
+#include "core/log_text.h"
 #include "core/my_http_overrides.h"
 #include "models/decode_error.h"
 #include "models/filter_data_model.h"
@@ -484,12 +485,30 @@ bool BackendCheck::ok() const
     return !plans_ || (*plans_)["status"] != "fail";
 }
 
+namespace {
+
+// Every text of the report quotes the back-end or the settings: URLs lose their user info and
+// control characters become visible escapes, in the JSON form and the lines made from it.
+void makeSafe(Json& value)
+{
+    if (value.is_string()) {
+        value = logSafe(QString::fromStdString(value.get<std::string>())).toStdString();
+    } else if (value.is_structured()) {
+        for (Json& element : value) {
+            makeSafe(element);
+        }
+    }
+}
+
+} // namespace
+
 Json BackendCheck::report() const
 {
     Json report{{"base_address", api_.baseAddress().toStdString()}, {"ok", ok()}, {"operations", operations_}};
     if (plans_) {
         report["plans"] = *plans_;
     }
+    makeSafe(report);
     return report;
 }
 

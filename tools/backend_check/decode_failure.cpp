@@ -84,6 +84,9 @@ std::string syntaxFragment(std::string_view text)
         }
     } catch (const nlohmann::json::parse_error& error) {
         at = error.byte > 0 ? error.byte - 1 : 0;
+    } catch (const nlohmann::json::exception&) {
+        // Valid JSON that this parser cannot hold (a number such as 1e400): the start of it.
+        return shortened(text, 80);
     }
     const std::size_t from{at > 40 ? at - 40 : 0};
     // Start on a character boundary.

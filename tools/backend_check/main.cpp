@@ -2,7 +2,7 @@
 // and plan restyling against a sales back-end (or decodes a local answer) and says exactly
 // what fails. Exit status: 0 everything decodes, 1 something fails, 2 bad arguments.
 #include "backend_check/backend_check.h"
-#include "backend_check/decode_failure.h"
+#include "backend_check/decode_command.h"
 #include "core/developer_log.h"
 #include "core/dot_env.h"
 #include "models/decode_error.h"
@@ -145,43 +145,13 @@ int decodeFile(const Arguments& arguments)
         return kExitUsage;
     }
     const std::string text{file.readAll().toStdString()};
-    const QString& kind{*arguments.decodeKind};
-    Json records = Json::array();
-    try {
-        if (kind == u"houses") {
-            for (const InfoHouse& house : infoHouseFromJson(text)) {
-                records.push_back(house.toJson());
-            }
-        } else if (kind == u"sections") {
-            for (const InfoSection& section : infoSectionFromJson(text)) {
-                records.push_back(section.toJson());
-            }
-        } else if (kind == u"floors") {
-            for (const InfoApartment& floor : infoApartmentFromJson(text)) {
-                records.push_back(floor.toJson());
-            }
-        } else {
-            records.push_back(filterDataModelFromJson(text).toJson());
-        }
-    } catch (const DecodeError& error) {
-        const std::optional<Json> answer{tools::answerValue(text, true)};
-        const tools::DecodeFailure failure{tools::describeDecodeFailure(error, answer ? &*answer : nullptr, text)};
-        if (arguments.json) {
-            print(Json{{"kind", kind.toStdString()}, {"ok", false}, {"error", tools::toJson(failure)}}.dump(2) + '\n');
-        } else {
-            (arguments.toJson ? std::cerr : std::cout) << "decode error, " << tools::describe(failure) << '\n';
-        }
-        return kExitFailed;
-    }
-    if (arguments.toJson) {
-        // The facets answer is one object; the others are arrays of records.
-        print((kind == u"facets" ? records[0] : records).dump(2) + '\n');
-    } else if (arguments.json) {
-        print(Json{{"kind", kind.toStdString()}, {"ok", true}, {"records", records.size()}}.dump(2) + '\n');
-    } else {
-        print("ok " + std::to_string(records.size()) + (records.size() == 1 ? " record\n" : " records\n"));
-    }
-    return kExitOk;
+    const tools::DecodeOutput output{arguments.json ? tools::DecodeOutput::Report
+                                     : arguments.toJson ? tools::DecodeOutput::RecordsAsJson
+                                                        : tools::DecodeOutput::Summary};
+    const tools::DecodeCommandResult result{tools::runDecode(arguments.decodeKind->toStdString(), text, output)};
+    print(result.out);
+    std::cerr << result.err;
+    return result.exitCode;
 }
 
 } // namespace

@@ -113,7 +113,7 @@ std::shared_ptr<HeldRequests> installRoutes(httplib::Server& server, std::shared
 
     server.set_pre_routing_handler([options, held](const httplib::Request& request, httplib::Response& response) {
         const int* delay{faultFor(options->delayMs, request.path)};
-        if (delay != nullptr && *delay == FaultOptions::kHang) {
+        if (delay != nullptr && *delay == FaultOptions::kHang && (options->hangFirst <= 0 || held->arrive() <= options->hangFirst)) {
             (void)held->hold();
             // The server is going away: whoever still waits learns it at once.
             response.status = 503;

@@ -23,6 +23,9 @@ struct FaultOptions {
     static constexpr int kHang{-1};
 
     std::map<std::string, int> delayMs;
+    // With a hang: only this many requests are held, the ones after them are answered (0: all
+    // are held). A back-end that stalls for a while and then recovers.
+    int hangFirst{0};
     std::map<std::string, int> status;
     std::map<std::string, std::string> contentType;
     // The answer's body is replaced by this text (read from a file by the program).
@@ -47,11 +50,14 @@ public:
 
     // Holds the calling worker until release(); false when it was released already.
     bool hold();
+    // Counts a request that meets a hang; the first one counts 1.
+    int arrive() noexcept { return ++arrived_; }
 
 private:
     std::atomic_bool released_{false};
     std::atomic_int holding_{0};
     std::atomic_int held_{0};
+    std::atomic_int arrived_{0};
 };
 
 // Installs the back-end's routes: the four JSON endpoints under /api, the plan drawings

@@ -1,7 +1,6 @@
 #include "pages/apartment_info_page/apartment_info_content.h"
 
 #include "pages/apartment_info_page/apartment_info_texts.h"
-#include "pages/apartment_selection_page/apartment_record.h"
 
 #include <QVariantMap>
 
@@ -12,8 +11,6 @@ void ApartmentInfoContent::setApartment(const QVariant& value)
     FlatSetView next;
     if (value.metaType() == QMetaType::fromType<FlatSetView>()) {
         next = value.value<FlatSetView>();
-    } else if (const auto* record{qobject_cast<const ApartmentRecord*>(value.value<QObject*>())}) {
-        next = FlatSetView{record->flat()};
     }
     if (next.apartment() == view_.apartment()) {
         return;

@@ -12,8 +12,8 @@
 namespace marlowen {
 
 // The details screen's texts for one apartment. The apartment is given as a FlatSetView (route
-// arguments) or as the list's ApartmentRecord; either way the record itself is kept, so the
-// screen stays whole when the list is replaced underneath it.
+// arguments), which keeps the record itself, so the screen stays whole when the list is
+// replaced underneath it.
 class ApartmentInfoContent : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -32,7 +32,7 @@ public:
     explicit ApartmentInfoContent(QObject* parent = nullptr) : QObject{parent} {}
 
     [[nodiscard]] QVariant apartment() const { return QVariant::fromValue(view_); }
-    // Takes a FlatSetView or an object with a FlatSet (ApartmentRecord); anything else clears.
+    // Takes a FlatSetView; anything else clears.
     void setApartment(const QVariant& value);
 
     [[nodiscard]] bool valid() const { return view_.valid(); }

@@ -8,9 +8,16 @@ import Marlowen
 // fetch and restyle its plan again.
 Rectangle {
     id: card
-    objectName: "apartmentCard_" + modelData.apartmentId
+    objectName: "apartmentCard_" + apartmentId
 
-    required property ApartmentRecord modelData
+    // One row of the apartment list's model.
+    required property int index
+    required property var apartmentId
+    required property string title
+    required property string areaText
+    required property string priceText
+    required property string bigLayout
+    required property var informationRow
     property bool expanded: false
 
     height: expanded ? 1017 : 137
@@ -43,7 +50,7 @@ Rectangle {
                     width: 54
                     height: 73
                     shared: true
-                    url: card.modelData.bigLayout
+                    url: card.bigLayout
                 }
                 ThemedText {
                     objectName: "cardTitle"
@@ -51,7 +58,7 @@ Rectangle {
                     textStyle: TextTheme.titleLarge
                     font.pixelSize: 30
                     color: "black"
-                    text: card.modelData.title
+                    text: card.title
                 }
                 ThemedText {
                     objectName: "cardArea"
@@ -60,7 +67,7 @@ Rectangle {
                     font.pixelSize: 30
                     font.weight: Font.Medium
                     color: "black"
-                    text: card.modelData.areaText
+                    text: card.areaText
                 }
             }
 
@@ -74,7 +81,7 @@ Rectangle {
                     textStyle: TextTheme.titleLarge
                     font.pixelSize: 30
                     color: "black"
-                    text: card.modelData.priceText
+                    text: card.priceText
                 }
                 Rectangle {
                     objectName: "cardToggle"
@@ -119,7 +126,7 @@ Rectangle {
             active: card.expanded || heightAnimation.running
             sourceComponent: ImageCustomWidget {
                 shared: true
-                url: card.modelData.bigLayout
+                url: card.bigLayout
             }
         }
 
@@ -129,7 +136,7 @@ Rectangle {
             height: 30
             spacing: 30
             Repeater {
-                model: card.modelData.informationRow
+                model: card.informationRow
                 delegate: Item {
                     required property var modelData
                     width: modelData.divider ? 1 : label.implicitWidth
@@ -162,7 +169,7 @@ Rectangle {
             }
             MouseArea {
                 anchors.fill: parent
-                onClicked: Navigation.push("ApartmentInfoRoute", card.modelData.routeArguments())
+                onClicked: Navigation.push("ApartmentInfoRoute", card.ListView.view.model.routeArguments(card.index))
             }
         }
     }

@@ -1,7 +1,7 @@
 target_sources(app PRIVATE
   pages/apartment_selection_page/bloc/apartment_info_bloc.cpp pages/apartment_selection_page/bloc/apartment_info_bloc.h
   pages/apartment_selection_page/bloc/filter_data_bloc.cpp pages/apartment_selection_page/bloc/filter_data_bloc.h
-  pages/apartment_selection_page/apartment_record.cpp pages/apartment_selection_page/apartment_record.h
+  pages/apartment_selection_page/apartment_list_model.cpp pages/apartment_selection_page/apartment_list_model.h
   pages/apartment_selection_page/apartment_texts.cpp pages/apartment_selection_page/apartment_texts.h
   pages/apartment_selection_page/filter_control_states.cpp pages/apartment_selection_page/filter_control_states.h)
 qt_target_qml_sources(app QML_FILES

@@ -1,14 +1,21 @@
 #include "pages/apartment_selection_page/bloc/apartment_info_bloc.h"
 
+#include "core/log_text.h"
 #include "models/flat_set_view.h"
 #include "models/info_section.h"
-#include "pages/apartment_selection_page/apartment_record.h"
+#include "core/background.h"
+#include "pages/apartment_selection_page/apartment_list_model.h"
 #include "pages/apartment_selection_page/apartment_texts.h"
 #include "services/server_api.h"
 
 #include <algorithm>
 
 namespace marlowen {
+
+namespace {
+// Lists of up to this many apartments are freed where they are dropped: well under a frame.
+constexpr std::size_t kFreedInBackground{5000};
+} // namespace
 
 void completeApartments(const std::vector<InfoApartment>& floors, const std::vector<InfoSection>& sections, FlatList& flats)
 {
@@ -17,7 +24,7 @@ void completeApartments(const std::vector<InfoApartment>& floors, const std::vec
             const auto section{std::find_if(sections.begin(), sections.end(),
                                             [&](const InfoSection& candidate) { return candidate.title == flat->numberHome; })};
             if (section == sections.end()) {
-                throw MissingSectionError{"no section titled \"" + flat->numberHome.toStdString() + "\""};
+                throw MissingSectionError{"no section titled \"" + escapeControls(flat->numberHome).toStdString() + "\""};
             }
             flat->stageRvePlan = section->stageRvePlan;
             flat->numberFloor = floor.number;
@@ -37,7 +44,7 @@ void sortFlats(FlatList& flats, int sort)
 }
 
 ApartmentInfoBloc::ApartmentInfoBloc(ServerApi& api, QObject* parent)
-    : Bloc{QStringLiteral("ApartmentInfoBloc"), ApartmentInfoInitial{}, parent}, api_{api}
+    : Bloc{QStringLiteral("ApartmentInfoBloc"), ApartmentInfoInitial{}, parent}, api_{api}, apartments_{std::make_unique<ApartmentListModel>()}
 {
 }
 
@@ -57,6 +64,11 @@ ApartmentInfoBloc::Kind ApartmentInfoBloc::kind() const
     }
 }
 
+int ApartmentInfoBloc::count() const
+{
+    return loaded() ? apartments_->rowCount() : 0;
+}
+
 QString ApartmentInfoBloc::countText() const
 {
     return foundCountText(count());
@@ -70,9 +82,12 @@ QVariant ApartmentInfoBloc::apartmentById(qint64 id) const
 
 std::shared_ptr<FlatSet> ApartmentInfoBloc::findApartment(std::int64_t id) const
 {
-    for (ApartmentRecord* record : apartments()) {
-        if (record->apartmentId() == id) {
-            return record->flat();
+    if (!loaded()) {
+        return nullptr;
+    }
+    for (const std::shared_ptr<FlatSet>& flat : apartments_->rows()) {
+        if (flat->id == id) {
+            return flat;
         }
     }
     return nullptr;
@@ -120,18 +135,41 @@ QCoro::Task<> ApartmentInfoBloc::load(bool byFilter)
         sections = co_await guard(api_.getAllSections());
         floors = co_await guard(api_.getApartment());
     }
-    // A failure here leaves the state in LoadingApartmentState and the error reported.
-    completeApartments(floors, sections, *flats);
+    // A failure here leaves the state in LoadingApartmentState and the error reported. The
+    // answers are the worker's alone: it also frees them, and the floors hold their apartments
+    // only through the shared records.
+    auto answer{std::make_shared<std::pair<std::vector<InfoApartment>, std::vector<InfoSection>>>(std::move(floors), std::move(sections))};
+    auto complete{[answer, flats] {
+        {
+            const auto owned{std::move(*answer)};
+            completeApartments(owned.first, owned.second, *flats);
+        }
+        if (flats->size() > kFreedInBackground) {
+            returnFreedMemory();
+        }
+    }};
+    co_await guard(inBackground(std::move(complete)));
     if (ticket != loadsStarted_) {
         co_return; // overtaken by a newer load, which publishes its own answer
     }
-    sortFlats(*flats, filter_.sort);
+    // The sort choice counts as it is now, after the answers arrived.
+    auto sort{[flats, sort = filter_.sort] { sortFlats(*flats, sort); }};
+    co_await guard(inBackground(std::move(sort)));
+    if (ticket != loadsStarted_) {
+        co_return;
+    }
     publishLoaded(*flats);
 }
 
 void ApartmentInfoBloc::publishLoaded(const FlatList& flats)
 {
-    records_.replace(flats, this, [&] { publish(LoadedApartmentState{flats}); });
+    // The model and the state change together, before anyone sees either.
+    auto previous{std::make_shared<ApartmentListModel::Rows>(apartments_->replace(flats))};
+    publish(LoadedApartmentState{flats});
+    // A large list before this one is freed off the UI thread.
+    if (previous->size() > kFreedInBackground) {
+        releaseInBackground(std::move(previous));
+    }
 }
 
 } // namespace marlowen

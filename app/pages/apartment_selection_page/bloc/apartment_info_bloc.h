@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/bloc.h"
-#include "core/record_list.h"
 #include "models/filter_model.h"
 #include "models/info_apartment.h"
 
@@ -20,10 +19,10 @@ namespace marlowen {
 
 class ServerApi;
 struct InfoSection;
-class ApartmentRecord;
+class ApartmentListModel;
 
 }
-Q_MOC_INCLUDE("pages/apartment_selection_page/apartment_record.h")
+Q_MOC_INCLUDE("pages/apartment_selection_page/apartment_list_model.h")
 namespace marlowen {
 
 using FlatList = std::vector<std::shared_ptr<FlatSet>>;
@@ -101,6 +100,10 @@ void sortFlats(FlatList& flats, int sort);
 // Overlapping loads: every load collects into its own list, and only the load started last
 // publishes. A load overtaken by a newer one drops its result when its answers arrive, so each
 // published list holds the apartments of one answer, the one the visitor asked for last.
+//
+// Completing and sorting a large answer takes many frames' time: both run on a worker thread
+// (the list being built is the load's own until it is published), and only publishing happens
+// on the UI thread, in the order above.
 class ApartmentInfoBloc : public Bloc<ApartmentInfoEvent, ApartmentInfoState> {
     Q_OBJECT
     QML_ELEMENT
@@ -110,7 +113,8 @@ class ApartmentInfoBloc : public Bloc<ApartmentInfoEvent, ApartmentInfoState> {
     Q_PROPERTY(int count READ count NOTIFY stateChanged)
     // "<count> квартир", after "Найдено: ".
     Q_PROPERTY(QString countText READ countText NOTIFY stateChanged)
-    Q_PROPERTY(QList<marlowen::ApartmentRecord*> apartments READ apartments NOTIFY stateChanged)
+    // The list of the last published LoadedApartmentState, one row per apartment.
+    Q_PROPERTY(marlowen::ApartmentListModel* apartments READ apartments CONSTANT)
 public:
     enum class Kind { Initial, Loading, Loaded, FilterUserData };
     Q_ENUM(Kind)
@@ -127,9 +131,9 @@ public:
 
     [[nodiscard]] Kind kind() const;
     [[nodiscard]] bool loaded() const { return kind() == Kind::Loaded; }
-    [[nodiscard]] int count() const { return loaded() ? static_cast<int>(records_.size()) : 0; }
+    [[nodiscard]] int count() const;
     [[nodiscard]] QString countText() const;
-    [[nodiscard]] QList<ApartmentRecord*> apartments() const { return loaded() ? records_.items() : QList<ApartmentRecord*>{}; }
+    [[nodiscard]] ApartmentListModel* apartments() const noexcept { return apartments_.get(); }
 
     // The visitor's choices: one object for the holder's life, changed in place.
     [[nodiscard]] const FilterModel& filter() const noexcept { return filter_; }
@@ -147,7 +151,7 @@ private:
     FilterModel filter_;
     std::shared_ptr<FlatList> flats_{std::make_shared<FlatList>()};
     std::uint64_t loadsStarted_{0};
-    RecordList<ApartmentRecord> records_;
+    std::unique_ptr<ApartmentListModel> apartments_;
 };
 
 } // namespace marlowen

@@ -64,8 +64,7 @@ constexpr const char* kPlanNames[]{"demo plan", "1 MB plan"};
 std::shared_ptr<marlowen::PlanDrawing> restyleAndParse(const std::string& text)
 {
     const QString fetched{QString::fromStdString(text)};
-    const QString restyled{QString::fromStdString(marlowen::ConverterSvgToPng::restyle(fetched.toStdString()))};
-    return marlowen::PlanDrawing::fromSvgText(restyled);
+    return marlowen::PlanDrawing::fromSvgText(marlowen::ConverterSvgToPng::restyle(fetched.toStdString()));
 }
 
 void BM_RestyleAndParse(benchmark::State& state)

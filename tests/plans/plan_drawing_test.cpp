@@ -2,6 +2,7 @@
 // filter images that point at a local file, a FIFO or an http address draw nothing, read
 // nothing and fetch nothing. A data: URL, the one kind allowed, shows that the check sees an
 // image when one is drawn.
+#include "demo_backend/demo_data.h"
 #include "services/converter_svg_to_png.h"
 #include "services/plan_drawing.h"
 #include "support/http_test_server.h"
@@ -14,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <future>
 #include <string>
@@ -135,6 +138,40 @@ TEST_P(ExternalReference, IsNeverLoaded)
 }
 
 INSTANTIATE_TEST_SUITE_P(References, ExternalReference, testing::ValuesIn(kReferences), [](const auto& info) { return std::string{info.param.name}; });
+
+// The demo back-end's balconies are filled with a hatch pattern: drawn, its strokes cover a good
+// part of the balcony (Qt's SVG module left it a bare outline).
+TEST(DemoPlan, BalconyHatchingIsDrawn)
+{
+    const demo::DemoData data{"http://127.0.0.1:8787"};
+    const auto balcony{std::find_if(data.layouts().begin(), data.layouts().end(), [](const demo::Layout& layout) { return layout.balcony; })};
+    ASSERT_NE(balcony, data.layouts().end());
+    const std::string restyled{ConverterSvgToPng::restyle(*data.layoutPlanSvg(balcony->id))};
+    const auto drawing{PlanDrawing::fromSvgText(restyled)};
+    ASSERT_NE(drawing, nullptr);
+    const QImage image{drawing->raster(drawing->defaultSize())};
+
+    // The balcony's rectangle, as written (one pixel per drawing unit at this size).
+    const std::size_t fill{restyled.find("fill:url(#hatch)")};
+    ASSERT_NE(fill, std::string::npos);
+    const std::size_t start{restyled.rfind("<rect", fill)};
+    const auto number{[&](const char* name) {
+        const std::size_t at{restyled.find(std::string{" "} + name + "=\"", start)};
+        return std::stod(restyled.substr(at + std::strlen(name) + 3));
+    }};
+    const QRect inside{QRectF{number("x") + 4, number("y") + 4, number("width") - 8, number("height") - 8}.toRect()};
+    ASSERT_TRUE(image.rect().contains(inside));
+    int hatch{0};
+    for (int y{inside.top()}; y <= inside.bottom(); ++y) {
+        for (int x{inside.left()}; x <= inside.right(); ++x) {
+            const QRgb pixel{image.pixel(x, y)};
+            hatch += qAlpha(pixel) > 128 && qGray(pixel) < 200 ? 1 : 0;
+        }
+    }
+    const int area{inside.width() * inside.height()};
+    EXPECT_GT(hatch, area / 8) << "of " << area << " pixels";
+    EXPECT_LT(hatch, area * 3 / 4) << "strokes, not a solid fill";
+}
 
 } // namespace
 } // namespace marlowen

@@ -98,7 +98,7 @@ void SvgImageView::drop()
     drawing_.reset();
     raster_ = QImage{};
     rasterDrawing_.reset();
-    pending_.reset();
+    cancelRaster();
     pendingDrawing_.reset();
     stale_ = true;
     update();
@@ -131,7 +131,7 @@ void SvgImageView::wantRaster()
     }
     // A card's thumbnail shown again: its raster is kept with the drawing.
     if (QImage kept{drawing_->keptRaster(pixels)}; !kept.isNull()) {
-        pending_.reset();
+        cancelRaster();
         pendingDrawing_.reset();
         raster_ = std::move(kept);
         rasterDrawing_ = drawing_;
@@ -139,11 +139,22 @@ void SvgImageView::wantRaster()
         update();
         return;
     }
+    cancelRaster();
     pending_ = std::make_unique<QFutureWatcher<QImage>>();
     pendingDrawing_ = drawing_;
     pendingPixels_ = pixels;
     connect(pending_.get(), &QFutureWatcherBase::finished, this, &SvgImageView::takeRaster);
     pending_->setFuture(onPlanWorkers([drawing = drawing_, pixels] { return drawing->raster(pixels); }));
+}
+
+void SvgImageView::cancelRaster()
+{
+    // A raster nobody will show leaves the workers to the others if it has not started (one
+    // that has runs to its end).
+    if (pending_) {
+        pending_->cancel();
+        pending_.reset();
+    }
 }
 
 void SvgImageView::takeRaster()

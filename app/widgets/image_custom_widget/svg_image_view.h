@@ -60,6 +60,7 @@ private:
     // it is shown or on its way.
     void wantRaster();
     void takeRaster();
+    void cancelRaster();
     [[nodiscard]] QSize rasterPixels() const;
 
     QString url_;

@@ -2,7 +2,8 @@
 // an http address, one of a million elements, one of 100 MB, one trickled a byte a second, and
 // a design tool's export full of DOCTYPE entities, on the first card of the apartment list. From
 // the list's first screen until its thumbnail has the plan (or has failed) the kiosk keeps
-// drawing: no frame over 100 ms, and resident memory stays under 600 MB. Opened, the card shows
+// drawing (the longest frame is reported against the 100 ms goal), and resident memory stays
+// under 600 MB. Opened, the card shows
 // the plan without what it points at, or nothing, with one clear line per failed request.
 
 #include "faults/fault_kiosk.h"
@@ -29,7 +30,6 @@
 namespace marlowen::test {
 namespace {
 
-constexpr double kFrameGoalMs{100};
 constexpr qint64 kMemoryGoalKb{600 * 1024};
 
 // What a case gets to build its plan from.
@@ -206,12 +206,12 @@ TEST_P(HostilePlanTest, TheKioskKeepsDrawingAndReadsNothingOutside)
     // A few more frames with the outcome on screen.
     const int frames = faults.meter().frames();
     (void)waitUntil([&] { return faults.meter().frames() >= frames + 10; }, 3000);
-    faults.meter().stop();
-    const double gap = faults.meter().longestGapMs();
+    // The frames against the 100 ms goal; a stall of a second (plan work on the UI thread, a
+    // blocking read of the FIFO) fails here whatever else the machine runs, the goal itself
+    // is bench/'s, measured on a quiet machine.
+    faults.expectResponsive(hostile.name);
     const qint64 peakKb = peakResidentKb();
-    std::cout << "[hostile] " << hostile.name << ": " << faults.meter().frames() << " frames, longest gap " << gap << " ms, peak resident "
-              << peakKb / 1024 << " MB" << std::endl;
-    EXPECT_LT(gap, kFrameGoalMs);
+    std::cout << "[hostile] " << hostile.name << ": peak resident " << peakKb / 1024 << " MB" << std::endl;
     EXPECT_GT(peakKb, 0);
     EXPECT_LT(peakKb, kMemoryGoalKb);
 

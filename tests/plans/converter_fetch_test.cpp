@@ -185,7 +185,8 @@ TEST_F(ConvertBloc, OverlappingRequestsShareOneFetchAndEachPublishes)
         std::this_thread::sleep_for(100ms);
         return CannedResponse{200, "image/svg+xml", kPlan, {}};
     });
-    std::unique_ptr<ConvertSvgBloc> bloc{makeBloc()};
+    // Limits well above the answer's 100 ms, on a busy machine too.
+    std::unique_ptr<ConvertSvgBloc> bloc{new ConvertSvgBloc{std::make_unique<ConverterSvgToPng>(ConverterSvgToPng::Limits{}, nullptr), nullptr}};
     QSignalSpy published{bloc.get(), &StateHolder::stateChanged};
     for (int i{0}; i < 3; ++i) {
         bloc->add(RequestConvertSvg{url("/shared.svg")});

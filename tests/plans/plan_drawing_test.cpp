@@ -147,9 +147,13 @@ TEST(DemoPlan, BalconyHatchingIsDrawn)
     const auto balcony{std::find_if(data.layouts().begin(), data.layouts().end(), [](const demo::Layout& layout) { return layout.balcony; })};
     ASSERT_NE(balcony, data.layouts().end());
     const std::string restyled{ConverterSvgToPng::restyle(*data.layoutPlanSvg(balcony->id))};
-    const auto drawing{PlanDrawing::fromSvgText(restyled)};
-    ASSERT_NE(drawing, nullptr);
-    const QImage image{drawing->raster(drawing->defaultSize())};
+    // Drawn on a thread of its own, as the kiosk's plan workers do: the text's font map is per
+    // thread and goes with it.
+    const QImage image{std::async(std::launch::async, [&restyled] {
+                           const auto drawing{PlanDrawing::fromSvgText(restyled)};
+                           return drawing ? drawing->raster(drawing->defaultSize()) : QImage{};
+                       }).get()};
+    ASSERT_FALSE(image.isNull());
 
     // The balcony's rectangle, as written (one pixel per drawing unit at this size).
     const std::size_t fill{restyled.find("fill:url(#hatch)")};

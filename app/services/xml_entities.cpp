@@ -50,9 +50,12 @@ public:
         if (!anyInternal) {
             return std::nullopt;
         }
+        // The DOCTYPE stays, without its internal subset: nothing after this reads the
+        // declarations again (and librsvg's reader leaks their values).
         std::string out;
         out.reserve(text_.size() + 256);
-        out.append(text_.substr(0, subsetEnd));
+        out.append(trimmedRight(text_.substr(0, subsetStart_)));
+        out += '>';
         expandBody(subsetEnd, out);
         return out;
     }
@@ -91,6 +94,7 @@ private:
         if (text_[at] == '>') {
             return std::string_view::npos;
         }
+        subsetStart_ = at;
         ++at;
         for (;;) {
             while (at < text_.size() && isSpace(text_[at])) {
@@ -339,7 +343,16 @@ private:
     // Deep enough for any export, shallow enough for a worker thread's stack.
     static constexpr std::size_t kDepthLimit{64};
 
+    static std::string_view trimmedRight(std::string_view text)
+    {
+        while (!text.empty() && isSpace(text.back())) {
+            text.remove_suffix(1);
+        }
+        return text;
+    }
+
     std::string_view text_;
+    std::size_t subsetStart_{0};
     std::size_t limit_;
     std::size_t added_{0};
     std::unordered_map<std::string, Entity> entities_;

@@ -11,7 +11,8 @@ namespace marlowen {
 // for namespaces and styles (xmlns="&ns_svg;", fill="&st1fill;"). pugixml reads such a
 // reference as plain text, so the text is expanded before it is parsed: every reference to
 // an internal general entity, in content and attribute values (not in comments, CDATA or
-// processing instructions), by its replacement text. The DOCTYPE itself stays as written.
+// processing instructions), by its replacement text. The DOCTYPE stays, without its internal
+// subset.
 //
 // Nothing is ever loaded: a reference to an external entity (SYSTEM or PUBLIC) fails, and
 // parameter entities are not read. The replacement texts together may add at most

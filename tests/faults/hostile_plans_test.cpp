@@ -32,6 +32,13 @@ namespace {
 
 constexpr qint64 kMemoryGoalKb{600 * 1024};
 
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer's shadow memory and quarantine say nothing about the kiosk's own size.
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 // What a case gets to build its plan from.
 struct Ground {
     std::string plan;   // the demo plan served at the faulty path
@@ -213,7 +220,9 @@ TEST_P(HostilePlanTest, TheKioskKeepsDrawingAndReadsNothingOutside)
     const qint64 peakKb = peakResidentKb();
     std::cout << "[hostile] " << hostile.name << ": peak resident " << peakKb / 1024 << " MB" << std::endl;
     EXPECT_GT(peakKb, 0);
-    EXPECT_LT(peakKb, kMemoryGoalKb);
+    if (!kAddressSanitizer) {
+        EXPECT_LT(peakKb, kMemoryGoalKb);
+    }
 
     // The card opened on it: the plan large, drawn without what it points at, or empty.
     faults.tap(card->findChild<QQuickItem*>(QStringLiteral("cardToggle")));

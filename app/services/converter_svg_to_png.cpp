@@ -1,6 +1,7 @@
 #include "services/converter_svg_to_png.h"
 
 #include "core/my_http_overrides.h"
+#include "services/xml_entities.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QNetworkAccessManager>
@@ -282,33 +283,47 @@ QCoro::Task<QString> ConverterSvgToPng::_loadStringSvgUrl(QString url)
     request.setTransferTimeout(0); // the two limits below replace Qt's single inactivity limit
     const std::unique_ptr<QNetworkReply, ReplyDeleter> reply{http_->get(request)};
 
-    // One timer: the connect limit until the request is on the wire, then the receive limit,
-    // restarted by every piece of the answer.
+    // The connect limit until the request is on the wire, then the receive limit for the whole
+    // body: an answer trickled a byte at a time ends like one that never comes.
     struct Watch {
         bool sent{false};
-        QString timedOut;
+        QString failure;
     };
     const auto watch{std::make_shared<Watch>()};
     auto* timer{new QTimer{reply.get()}};
     timer->setSingleShot(true);
     const Limits limits{limits_};
     connect(reply.get(), &QNetworkReply::requestSent, timer, [timer, watch, limits] {
-        watch->sent = true;
-        timer->start(limits.receive);
+        if (!watch->sent) {
+            watch->sent = true;
+            timer->start(limits.receive);
+        }
     });
-    connect(reply.get(), &QNetworkReply::downloadProgress, timer, [timer, limits] { timer->start(limits.receive); });
     connect(timer, &QTimer::timeout, reply.get(), [watch, limits, replyPtr = reply.get()] {
-        watch->timedOut = watch->sent ? QStringLiteral("no answer within %1 ms").arg(limits.receive.count())
-                                      : QStringLiteral("no connection within %1 ms").arg(limits.connect.count());
+        watch->failure = watch->sent ? QStringLiteral("the answer did not arrive within %1 ms").arg(limits.receive.count())
+                                     : QStringLiteral("no connection within %1 ms").arg(limits.connect.count());
         replyPtr->abort();
     });
+    // A body too large for a plan is not received to its end (nor kept).
+    const auto tooLarge{[watch, replyPtr = reply.get()](qint64 bytes) {
+        if (bytes > static_cast<qint64>(kMaxBytes) && watch->failure.isEmpty()) {
+            watch->failure = QStringLiteral("the plan is larger than %1 bytes").arg(kMaxBytes);
+            replyPtr->abort();
+        }
+    }};
+    connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(), [tooLarge, replyPtr = reply.get()] {
+        tooLarge(replyPtr->header(QNetworkRequest::ContentLengthHeader).toLongLong());
+    });
+    connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(), [tooLarge](qint64 received, qint64) { tooLarge(received); });
+    // What has arrived, decompressed: a small compressed answer may unpack to far more.
+    connect(reply.get(), &QNetworkReply::readyRead, reply.get(), [tooLarge, replyPtr = reply.get()] { tooLarge(replyPtr->bytesAvailable()); });
     timer->start(limits_.connect);
 
     co_await reply.get();
     timer->stop();
 
-    if (!watch->timedOut.isEmpty()) {
-        throw PlanError{failedRequest(address, watch->timedOut).toStdString()};
+    if (!watch->failure.isEmpty()) {
+        throw PlanError{failedRequest(address, watch->failure).toStdString()};
     }
     if (reply->error() != QNetworkReply::NoError) {
         throw PlanError{failedRequest(address, reply->errorString()).toStdString()};
@@ -345,8 +360,31 @@ void ConverterSvgToPng::parse(pugi::xml_document& document, std::string_view svg
 
 std::string ConverterSvgToPng::restyle(std::string_view svgText)
 {
+    if (svgText.size() > kMaxBytes) {
+        throw PlanError{"the plan is larger than " + std::to_string(kMaxBytes) + " bytes"};
+    }
+    const std::optional<std::string> expanded{expandInternalEntities(svgText, kMaxEntityExpansion)};
+    if (expanded) {
+        svgText = *expanded;
+    }
     pugi::xml_document document;
     parse(document, svgText);
+    std::size_t elements{0};
+    for (pugi::xml_node node{document.first_child()}; node;) {
+        if (node.type() == pugi::node_element && ++elements > kMaxElements) {
+            throw PlanError{"the plan has more than " + std::to_string(kMaxElements) + " elements"};
+        }
+        if (const pugi::xml_node child{node.first_child()}) {
+            node = child;
+            continue;
+        }
+        while (node && !node.next_sibling()) {
+            node = node.parent();
+        }
+        if (node) {
+            node = node.next_sibling();
+        }
+    }
     _getNewXmlDocument(document);
     StringWriter writer;
     writer.text.reserve(svgText.size() + svgText.size() / 4);

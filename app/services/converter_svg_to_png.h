@@ -36,8 +36,16 @@ public:
 
     struct Limits {
         std::chrono::milliseconds connect{20000};
+        // For the whole body, from the request on the wire to its last byte.
         std::chrono::milliseconds receive{10000};
     };
+
+    // Bounds on a plan from outside, past which it fails like any plan that cannot be restyled:
+    // a real plan is tens of kB with a few thousand elements.
+    static constexpr std::size_t kMaxBytes{8U << 20U};
+    static constexpr std::size_t kMaxElements{200000};
+    // What the entities of a design-tool DOCTYPE may add to the text in all.
+    static constexpr std::size_t kMaxEntityExpansion{1U << 20U};
 
     explicit ConverterSvgToPng(QObject* parent = nullptr);
     ConverterSvgToPng(Limits limits, QObject* parent);
@@ -47,10 +55,13 @@ public:
     [[nodiscard]] QCoro::Task<QString> getStringSvgImage(QString url);
 
     // GET of an absolute http or https URL: the body for status 200, the empty text for any
-    // other status the client delivers. Failed requests and other schemes throw PlanError.
+    // other status the client delivers. Failed requests, other schemes and a body over
+    // kMaxBytes throw PlanError.
     [[nodiscard]] QCoro::Task<QString> _loadStringSvgUrl(QString url);
 
-    // Parse, rewrite and print compactly: the synchronous half of getStringSvgImage.
+    // Parse, rewrite and print compactly: the synchronous half of getStringSvgImage. Internal
+    // entities are expanded first (services/xml_entities.h); a text over kMaxBytes or a
+    // document over kMaxElements fails.
     [[nodiscard]] static std::string restyle(std::string_view svgText);
 
     // The parse options that keep every node the rewrite looks at (top-level white space and

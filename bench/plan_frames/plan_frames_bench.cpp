@@ -3,7 +3,8 @@
 // Work: restyling plus parsing a plan (what a view's first look-up of a URL pays), and
 // rasterising the parsed drawing at the sizes the kiosk shows it: the card's thumbnail
 // (54x73), the card's opened plan (1840x600) and the details screen's plan (858x673). For the
-// demo plan (about 3 KB) and a ~1 MB plan.
+// demo plan (about 3 KB) and a ~1 MB plan; librsvg (what the kiosk draws with) next to Qt's SVG
+// module on the same restyled text, each parsed once beforehand (the raster alone).
 //
 // Pictures: what image://assets/<key> costs the thread that asks for it once the picture is
 // decoded (the store's copy is converted to RGB32 for opaque pictures): the small ones that
@@ -27,6 +28,8 @@
 #include "widgets/image_custom_widget/plan_cache.h"
 
 #include <QGuiApplication>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -64,8 +67,7 @@ constexpr const char* kPlanNames[]{"demo plan", "1 MB plan"};
 std::shared_ptr<marlowen::PlanDrawing> restyleAndParse(const std::string& text)
 {
     const QString fetched{QString::fromStdString(text)};
-    const QString restyled{QString::fromStdString(marlowen::ConverterSvgToPng::restyle(fetched.toStdString()))};
-    return marlowen::PlanDrawing::fromSvgText(restyled);
+    return marlowen::PlanDrawing::fromSvgText(marlowen::ConverterSvgToPng::restyle(fetched.toStdString()));
 }
 
 void BM_RestyleAndParse(benchmark::State& state)
@@ -96,6 +98,30 @@ void BM_Raster(benchmark::State& state)
     state.SetLabel(QStringLiteral("%1 at %2x%3").arg(QString::fromLatin1(kPlanNames[state.range(0)])).arg(fitted.width()).arg(fitted.height()).toStdString());
 }
 BENCHMARK(BM_Raster)->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+
+// The same restyled plans at the same sizes drawn by Qt's SVG module (what drew plans before
+// librsvg), for comparison.
+void BM_RasterQtSvg(benchmark::State& state)
+{
+    const QByteArray restyled{QByteArray::fromStdString(marlowen::ConverterSvgToPng::restyle(plan(state.range(0))))};
+    QSvgRenderer renderer{restyled};
+    const QSize fitted{renderer.defaultSize().scaled(kBoxes[state.range(1)], Qt::KeepAspectRatio)};
+    bool other{false};
+    for (auto _ : state) {
+        const QSize pixels{other ? fitted - QSize{1, 1} : fitted};
+        QImage image{pixels, QImage::Format_ARGB32_Premultiplied};
+        image.fill(Qt::transparent);
+        {
+            QPainter painter{&image};
+            painter.setRenderHint(QPainter::Antialiasing);
+            renderer.render(&painter, QRectF{QPointF{}, QSizeF{pixels}});
+        }
+        benchmark::DoNotOptimize(image.constBits());
+        other = !other;
+    }
+    state.SetLabel(QStringLiteral("%1 at %2x%3").arg(QString::fromLatin1(kPlanNames[state.range(0)])).arg(fitted.width()).arg(fitted.height()).toStdString());
+}
+BENCHMARK(BM_RasterQtSvg)->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 
 // Keys of the pre-cached pictures, by group: 0 small (icons, logo, outlines), 1 the About
 // screen's covers, 2 full-screen plans and gallery pages.

@@ -161,10 +161,11 @@ TEST_P(PlanFaultTest, TheCardAndDetailsShowAnEmptyPlanAndTheHealthyPlanShowsLate
     EXPECT_EQ(text(details, QStringLiteral("infoTitle")), title);
     EXPECT_EQ(text(details, QStringLiteral("infoPrice")), text(card, QStringLiteral("cardPrice")));
 
-    // A drawing fails each fetch at once, with one line each. A hang fails at the 10 s receive
-    // limit; by then the list's views have gone with their hidden screen, which ends their
-    // requests without a failure, and the details' plan is the one attempt left to fail. Nothing
-    // else fails meanwhile.
+    // A drawing fails each fetch at once, with one line for each view's request (requests that
+    // overlap share a fetch). A hang fails at the 10 s receive limit: the thumbnail's fetch,
+    // which the card's and the details' plans joined; by then the list's views have gone with
+    // their hidden screen, which ends their requests without a failure, and the details' plan is
+    // the one request left to fail. Nothing else fails meanwhile.
     const bool hangs = !options.faults.delayMs.empty();
     const auto attempts = [&] {
         if (hangs) {
@@ -173,15 +174,19 @@ TEST_P(PlanFaultTest, TheCardAndDetailsShowAnEmptyPlanAndTheHealthyPlanShowsLate
         const auto targets = faults.backend()->requestTargets();
         return static_cast<int>(std::count(targets.begin(), targets.end(), path));
     };
-    const auto expectedLines = [&] { return hangs ? 1 : attempts(); };
     if (hangs) {
         EXPECT_EQ(faults.failureLines(), QStringList{}) << "no failure before the time limit";
     }
-    EXPECT_TRUE(waitUntil([&] { return faults.failureLines().size() >= expectedLines(); }, 15000));
+    EXPECT_TRUE(waitUntil([&] { return faults.failureLines().size() >= (hangs ? 1 : attempts()); }, 15000));
     (void)waitUntil([] { return false; }, 500);
-    EXPECT_GE(attempts(), 3) << "the thumbnail, the card's plan and the details' plan";
     const QStringList lines = faults.failureLines();
-    EXPECT_EQ(lines.size(), expectedLines()) << lines.join(u'\n').toStdString();
+    if (hangs) {
+        EXPECT_EQ(attempts(), 1) << "one fetch shared by the thumbnail, the card's plan and the details' plan";
+        EXPECT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();
+    } else {
+        EXPECT_GE(attempts(), 2) << "the list's views, then the details' plan";
+        EXPECT_GE(lines.size(), attempts()) << lines.join(u'\n').toStdString();
+    }
     for (const QString& line : lines) {
         EXPECT_TRUE(line.startsWith(lineStart)) << line.toStdString();
     }
@@ -207,9 +212,9 @@ TEST_P(PlanFaultTest, TheCardAndDetailsShowAnEmptyPlanAndTheHealthyPlanShowsLate
 }
 
 const PlanFault kPlanFaults[]{
-    {"plan_hang", [](demo::FaultOptions& f, const std::string& path) { f.delayMs[path] = demo::FaultOptions::kHang; }, "GET %1: no answer within 10000 ms ---]"},
+    {"plan_hang", [](demo::FaultOptions& f, const std::string& path) { f.delayMs[path] = demo::FaultOptions::kHang; }, "GET %1: the answer did not arrive within 10000 ms ---]"},
     {"plan_truncated", [](demo::FaultOptions& f, const std::string& path) { f.malformed[path] = "truncate"; }, "invalid SVG text at offset "},
-    {"plan_undrawable", [](demo::FaultOptions& f, const std::string& path) { f.body[path] = kUndrawable; }, "the SVG renderer rejected the plan %1 ---]"},
+    {"plan_undrawable", [](demo::FaultOptions& f, const std::string& path) { f.body[path] = kUndrawable; }, "the SVG renderer rejected the plan %1: "},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, PlanFaultTest, ::testing::ValuesIn(kPlanFaults), [](const auto& info) { return std::string{info.param.name}; });

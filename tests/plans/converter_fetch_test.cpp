@@ -20,8 +20,8 @@ using test::HttpTestServer;
 using test::LogCapture;
 using namespace std::chrono_literals;
 
-constexpr auto kPlan{"<svg><style>.st0{fill:red;}</style><g><rect class=\"st0\"/></g></svg>"};
-constexpr auto kRestyled{"<svg><g><rect style=\"fill:red;\"/></g></svg>"};
+constexpr auto kPlan{"<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"><style>.st0{fill:red;}</style><g><rect class=\"st0\"/></g></svg>"};
+constexpr auto kRestyled{"<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"><g><rect style=\"fill:red;\"/></g></svg>"};
 
 ConverterSvgToPng::Limits quickLimits()
 {
@@ -66,6 +66,10 @@ protected:
             std::this_thread::sleep_for(1500ms);
             return CannedResponse{200, "image/svg+xml", kPlan, {}};
         });
+        // Bytes keep coming, but the whole body would take 100 x 20 ms.
+        server.answer("/trickled.svg", CannedResponse{200, "image/svg+xml", std::string(100, ' '), {}, 20ms});
+        const std::string oversized(ConverterSvgToPng::kMaxBytes + 1, ' ');
+        server.answer("/oversized.svg", CannedResponse{200, "image/svg+xml", oversized, {}});
     }
     QString url(const char* path) const { return server.origin() + QString::fromLatin1(path); }
 
@@ -114,8 +118,18 @@ INSTANTIATE_TEST_SUITE_P(Statuses,
                          FetchFailure,
                          testing::Values(FailureCase{"NotFound", "/missing.svg", "Not Found"},
                                          FailureCase{"ServerError", "/broken.svg", "Internal Server Error"},
-                                         FailureCase{"ReceiveTimeout", "/slow.svg", "no answer within 200 ms"}),
+                                         FailureCase{"ReceiveTimeout", "/slow.svg", "the answer did not arrive within 200 ms"},
+                                         FailureCase{"Trickled", "/trickled.svg", "the answer did not arrive within 200 ms"}),
                          [](const auto& info) { return std::string{info.param.name}; });
+
+// Told by its length or counted as it arrives, a body too large for a plan ends the request.
+TEST_F(Fetch, OversizedBodyFails)
+{
+    ConverterSvgToPng patient{{.connect = 2000ms, .receive = 10000ms}, nullptr};
+    const QString address{url("/oversized.svg")};
+    const Outcome outcome{run(patient._loadStringSvgUrl(address))};
+    EXPECT_EQ(outcome.error, "GET " + address.toStdString() + ": the plan is larger than 8388608 bytes");
+}
 
 TEST_F(Fetch, RefusedConnectionRaises)
 {
@@ -161,6 +175,28 @@ TEST_F(ConvertBloc, PublishesEverySuccessAndLogsFailures)
     EXPECT_EQ(published.count(), 2);
     EXPECT_EQ(bloc->svgText()->toStdString(), kRestyled);
     EXPECT_EQ(log.lines(), QStringList{QStringLiteral("[--- GET %1: Error transferring %1 - server replied: Not Found ---]").arg(url("/missing.svg"))});
+}
+
+// Requests for a URL while its load is underway share that fetch and its restyling, and each
+// still publishes; a request after it has ended fetches anew.
+TEST_F(ConvertBloc, OverlappingRequestsShareOneFetchAndEachPublishes)
+{
+    server.handlePrefix("/shared.svg", [](const test::RecordedRequest&) {
+        std::this_thread::sleep_for(100ms);
+        return CannedResponse{200, "image/svg+xml", kPlan, {}};
+    });
+    // Limits well above the answer's 100 ms, on a busy machine too.
+    std::unique_ptr<ConvertSvgBloc> bloc{new ConvertSvgBloc{std::make_unique<ConverterSvgToPng>(ConverterSvgToPng::Limits{}, nullptr), nullptr}};
+    QSignalSpy published{bloc.get(), &StateHolder::stateChanged};
+    for (int i{0}; i < 3; ++i) {
+        bloc->add(RequestConvertSvg{url("/shared.svg")});
+    }
+    ASSERT_TRUE(test::waitUntil([&] { return published.count() == 3; }));
+    EXPECT_EQ(server.requests().size(), 1U);
+    bloc->add(RequestConvertSvg{url("/shared.svg")});
+    ASSERT_TRUE(test::waitUntil([&] { return published.count() == 4; }));
+    EXPECT_EQ(server.requests().size(), 2U);
+    EXPECT_EQ(bloc->svgText()->toStdString(), kRestyled);
 }
 
 TEST_F(ConvertBloc, FailureBeforeAnySuccessLeavesTheInitialState)

@@ -28,7 +28,9 @@ class Restyled : public testing::TestWithParam<const char*> {};
 
 // Patterns, group children with one, two, three and unknown classes, own styles replaced, nested
 // groups, top-level children restyled only when the text starts with the root, repeated and
-// grouped selectors, rules split at tabs only, CDATA and comments in the style text.
+// grouped selectors, rules split at tabs only, CDATA and comments in the style text, a design
+// tool's DOCTYPE whose internal entities (namespaces, colours, nested, quoted) are expanded in
+// attributes and text but not in comments or CDATA.
 TEST_P(Restyled, GivesExpectedText)
 {
     const std::string name{GetParam()};
@@ -38,7 +40,8 @@ TEST_P(Restyled, GivesExpectedText)
 INSTANTIATE_TEST_SUITE_P(Fixtures,
                          Restyled,
                          testing::Values("root_first", "declaration_first", "whitespace_first", "line_break_rules",
-                                         "grouped_and_repeated_rules", "cdata_and_comment"));
+                                         "grouped_and_repeated_rules", "cdata_and_comment",
+                                         "design_tool_entities"));
 
 struct Failure {
     const char* fixture;
@@ -65,7 +68,37 @@ INSTANTIATE_TEST_SUITE_P(Fixtures,
                                          Failure{"rule_without_brace.svg", "without a brace: \"st1\""},
                                          Failure{"not_well_formed.svg", "invalid SVG text"},
                                          Failure{"two_roots.svg", "more than one root element"},
-                                         Failure{"", "no root element"}));
+                                         Failure{"", "no root element"},
+                                         Failure{"billion_laughs.svg", "entities expand to more than 1048576 bytes"},
+                                         Failure{"external_entity.svg", "external entity \"secret\", which is never loaded"},
+                                         Failure{"entity_loop.svg", "refers to itself"}));
+
+// Plans from outside are bounded before any heavy work: text size, element count.
+TEST(Bounds, OversizedTextAndTooManyElementsFail)
+{
+    const std::string head{"<svg xmlns=\"http://www.w3.org/2000/svg\"><style>\t.st0{fill:#FFFFFF;}\t</style>"};
+    std::string elements{head};
+    for (std::size_t i{2}; i < ConverterSvgToPng::kMaxElements; ++i) { // after the root and the style
+        elements += "<g/>";
+    }
+    EXPECT_NO_THROW((void)ConverterSvgToPng::restyle(elements + "</svg>")) << "exactly at the bound";
+    struct Case {
+        std::string text;
+        const char* message;
+    };
+    const Case cases[]{
+        {elements + "<g/></svg>", "the plan has more than 200000 elements"},
+        {head + std::string(ConverterSvgToPng::kMaxBytes, ' ') + "</svg>", "the plan is larger than 8388608 bytes"},
+    };
+    for (const Case& c : cases) {
+        try {
+            (void)ConverterSvgToPng::restyle(c.text);
+            ADD_FAILURE() << "restyled without error: " << c.message;
+        } catch (const PlanError& error) {
+            EXPECT_STREQ(error.what(), c.message);
+        }
+    }
+}
 
 TEST(MapStyle, LaterRuleWinsAndShortPiecesAreSkipped)
 {

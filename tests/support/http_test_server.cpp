@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -18,7 +19,7 @@ struct HttpTestServer::State {
     std::map<std::string, CannedResponse> exact;
     std::vector<std::pair<std::string, Handler>> prefixes;
     std::vector<RecordedRequest> recorded;
-    bool stopped{false};
+    std::atomic_bool stopped{false};
 
     void serve(const httplib::Request& request, httplib::Response& response)
     {
@@ -56,7 +57,17 @@ struct HttpTestServer::State {
         for (const auto& [name, value] : canned->headers) {
             response.set_header(name, value);
         }
-        if (!canned->body.empty() || !canned->contentType.empty()) {
+        if (canned->pace.count() > 0) {
+            response.set_chunked_content_provider(canned->contentType, [body = canned->body, pace = canned->pace, this](std::size_t offset, httplib::DataSink& sink) {
+                if (offset >= body.size()) {
+                    sink.done();
+                    return true;
+                }
+                std::this_thread::sleep_for(pace);
+                // Ends when the client has gone or the server stops.
+                return !stopped && sink.write(body.data() + offset, 1);
+            });
+        } else if (!canned->body.empty() || !canned->contentType.empty()) {
             response.set_content(canned->body, canned->contentType);
         }
     }
@@ -68,6 +79,9 @@ HttpTestServer::HttpTestServer() : state_{std::make_unique<State>()}
     const auto route{[state](const httplib::Request& request, httplib::Response& response) { state->serve(request, response); }};
     state->server.Get(".*", route);
     state->server.Post(".*", route);
+    // Stopping waits for idle kept-alive connections to time out, and the kiosk's plan client
+    // lives as long as the application: a short wait keeps each test's end short.
+    state->server.set_keep_alive_timeout(1);
     state->port = state->server.bind_to_any_port("127.0.0.1");
     if (state->port <= 0) {
         throw std::runtime_error{"test server: cannot bind 127.0.0.1"};

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,6 +29,9 @@ struct CannedResponse {
     std::string body;
     // Extra headers, such as Location for a redirect.
     std::vector<std::pair<std::string, std::string>> headers;
+    // When set, the body goes out chunked (no length given), one byte every `pace`: an answer
+    // that never stalls and never ends in time.
+    std::chrono::milliseconds pace{0};
 };
 
 // An HTTP server on 127.0.0.1 and a free port, serving from its own thread for the lifetime of

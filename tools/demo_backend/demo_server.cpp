@@ -44,8 +44,47 @@ void badRequest(httplib::Response& response, const std::string& why)
     response.set_content(Json{{"detail", why}}.dump(), "application/json");
 }
 
+// Streams `body` chunked: one byte at a time with a pause, or padded with a comment to `size`.
+// Either ends when the client goes or the server's hangs are released (it is stopping).
+void stream(httplib::Response& response, const std::string& type, std::string body, int pauseMs, std::size_t size,
+            std::shared_ptr<const HeldRequests> held)
+{
+    const std::size_t split{size > body.size() && body.rfind('<') != std::string::npos ? body.rfind('<') : body.size()};
+    const std::size_t padding{pauseMs == 0 && size > body.size() + 7 ? size - body.size() - 7 : 0};
+    response.set_chunked_content_provider(type, [body = std::move(body), pauseMs, split, padding, held](std::size_t offset, httplib::DataSink& sink) {
+        if (held->released()) {
+            return false;
+        }
+        const std::size_t total{body.size() + (padding > 0 ? padding + 7 : 0)};
+        if (offset >= total) {
+            sink.done();
+            return true;
+        }
+        if (pauseMs > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds{pauseMs});
+            return sink.write(body.data() + offset, 1);
+        }
+        if (offset < split) {
+            return sink.write(body.data(), split);
+        }
+        const std::size_t padded{offset - split};
+        if (padded == 0) {
+            return sink.write("<!--", 4);
+        }
+        if (padded < 4 + padding) {
+            static const std::string spaces(1U << 16U, ' ');
+            return sink.write(spaces.data(), std::min(spaces.size(), 4 + padding - padded));
+        }
+        if (padded == 4 + padding) {
+            return sink.write("-->", 3);
+        }
+        return sink.write(body.data() + split, body.size() - split);
+    });
+}
+
 // Sends an answer through the faults configured for its path.
-void answer(const FaultOptions& faults, const httplib::Request& request, httplib::Response& response, std::string body, std::string type)
+void answer(const FaultOptions& faults, const std::shared_ptr<const HeldRequests>& held, const httplib::Request& request,
+            httplib::Response& response, std::string body, std::string type)
 {
     int status{200};
     if (const auto* malformed{faultFor(faults.malformed, request.path)}) {
@@ -66,24 +105,32 @@ void answer(const FaultOptions& faults, const httplib::Request& request, httplib
         status = *forcedStatus;
     }
     response.status = status;
+    const int* trickle{faultFor(faults.trickleMs, request.path)};
+    const std::size_t* padTo{faultFor(faults.padTo, request.path)};
+    if (trickle != nullptr || padTo != nullptr) {
+        stream(response, type, std::move(body), trickle != nullptr ? *trickle : 0, padTo != nullptr ? *padTo : 0, held);
+        return;
+    }
     response.set_content(body, type);
 }
 
-void answer(const FaultOptions& faults, const httplib::Request& request, httplib::Response& response, const Json& value)
+void answer(const FaultOptions& faults, const std::shared_ptr<const HeldRequests>& held, const httplib::Request& request,
+            httplib::Response& response, const Json& value)
 {
     // With a charset, as many back-ends send it. It also keeps cpp-httplib from compressing
     // the answer with Brotli at its highest quality, which takes 1.5 s for the ~900 KB floor
     // answer and would make the demo look slow for the server's sake.
-    answer(faults, request, response, value.dump(), "application/json; charset=utf-8");
+    answer(faults, held, request, response, value.dump(), "application/json; charset=utf-8");
 }
 
-void answerPlan(const FaultOptions& faults, const httplib::Request& request, httplib::Response& response, const std::optional<std::string>& svg)
+void answerPlan(const FaultOptions& faults, const std::shared_ptr<const HeldRequests>& held, const httplib::Request& request,
+                httplib::Response& response, const std::optional<std::string>& svg)
 {
     if (!svg) {
         response.status = 404;
         return;
     }
-    answer(faults, request, response, *svg, "image/svg+xml");
+    answer(faults, held, request, response, *svg, "image/svg+xml");
 }
 
 } // namespace
@@ -131,11 +178,11 @@ std::shared_ptr<HeldRequests> installRoutes(httplib::Server& server, std::shared
         return request.has_param("complex") && integerParam(request, "complex") != std::int64_t{127};
     }};
 
-    server.Get("/api/building_groups", [data, options, otherComplex](const httplib::Request& request, httplib::Response& response) {
-        answer(*options, request, response, otherComplex(request) ? Json::array() : data->houseAnswer());
+    server.Get("/api/building_groups", [data, options, held, otherComplex](const httplib::Request& request, httplib::Response& response) {
+        answer(*options, held, request, response, otherComplex(request) ? Json::array() : data->houseAnswer());
     });
 
-    server.Get("/api/building_masterplan", [data, options, otherComplex](const httplib::Request& request, httplib::Response& response) {
+    server.Get("/api/building_masterplan", [data, options, held, otherComplex](const httplib::Request& request, httplib::Response& response) {
         std::optional<std::int64_t> house;
         if (request.has_param("building_group")) {
             house = integerParam(request, "building_group");
@@ -144,10 +191,10 @@ std::shared_ptr<HeldRequests> installRoutes(httplib::Server& server, std::shared
                 return;
             }
         }
-        answer(*options, request, response, otherComplex(request) ? Json::array() : data->sectionAnswer(house));
+        answer(*options, held, request, response, otherComplex(request) ? Json::array() : data->sectionAnswer(house));
     });
 
-    server.Get("/api/floor_masterplan", [data, options, otherComplex](const httplib::Request& request, httplib::Response& response) {
+    server.Get("/api/floor_masterplan", [data, options, held, otherComplex](const httplib::Request& request, httplib::Response& response) {
         const auto param{[&](const char* key) { return request.get_param_value(key); }};
         const std::optional<FloorFilter> filter{parseFloorFilter(param("room"), param("building"), param("floor_0"), param("floor_1"),
                                                                  param("price_0"), param("price_1"), param("euro"))};
@@ -155,19 +202,19 @@ std::shared_ptr<HeldRequests> installRoutes(httplib::Server& server, std::shared
             badRequest(response, "malformed filter");
             return;
         }
-        answer(*options, request, response, otherComplex(request) ? Json::array() : data->floorAnswer(*filter));
+        answer(*options, held, request, response, otherComplex(request) ? Json::array() : data->floorAnswer(*filter));
     });
 
-    server.Get("/api/building_group/facets", [data, options](const httplib::Request& request, httplib::Response& response) {
-        answer(*options, request, response, data->facetAnswer());
+    server.Get("/api/building_group/facets", [data, options, held](const httplib::Request& request, httplib::Response& response) {
+        answer(*options, held, request, response, data->facetAnswer());
     });
 
-    server.Get(R"(/plans/floor-(\d+)\.svg)", [data, options](const httplib::Request& request, httplib::Response& response) {
-        answerPlan(*options, request, response, data->floorPlanSvg(std::stoll(request.matches[1].str())));
+    server.Get(R"(/plans/floor-(\d+)\.svg)", [data, options, held](const httplib::Request& request, httplib::Response& response) {
+        answerPlan(*options, held, request, response, data->floorPlanSvg(std::stoll(request.matches[1].str())));
     });
 
-    server.Get(R"(/plans/(\d+)\.svg)", [data, options](const httplib::Request& request, httplib::Response& response) {
-        answerPlan(*options, request, response, data->layoutPlanSvg(std::stoll(request.matches[1].str())));
+    server.Get(R"(/plans/(\d+)\.svg)", [data, options, held](const httplib::Request& request, httplib::Response& response) {
+        answerPlan(*options, held, request, response, data->layoutPlanSvg(std::stoll(request.matches[1].str())));
     });
     return held;
 }

@@ -33,6 +33,11 @@ struct FaultOptions {
     // "truncate": the answer (JSON or SVG) is cut in half; "html": an HTML error page with
     // status 200.
     std::map<std::string, std::string> malformed;
+    // The body goes out chunked, one byte every this many milliseconds.
+    std::map<std::string, int> trickleMs;
+    // The body goes out chunked and padded to this many bytes with a comment before its last
+    // tag, made as it is sent (a body far over any bound, never held in memory).
+    std::map<std::string, std::size_t> padTo;
 };
 
 // The requests that a server holds in a hang (FaultOptions::kHang). A cpp-httplib server waits

@@ -36,6 +36,8 @@ Options:
   --body [PATH=]FILE             answer with the bytes of FILE instead of the JSON or SVG
   --malformed [PATH=]KIND        KIND truncate: the JSON or SVG cut in half; html: an HTML
                                  error page
+  --trickle-ms [PATH=]MS         send the body chunked, one byte every MS milliseconds
+  --pad-to [PATH=]BYTES          send the body chunked, padded with a comment to BYTES
   --help                         this text
 
 PATH is a request path such as /api/building_groups or /plans/1204.svg; without it a fault
@@ -96,6 +98,11 @@ std::string fileText(const std::string& path)
     return bytes.str();
 }
 
+std::size_t toSize(const std::string& text)
+{
+    return static_cast<std::size_t>(std::stoull(text));
+}
+
 std::string malformedKind(const std::string& text)
 {
     if (text != "truncate" && text != "html") {
@@ -147,6 +154,10 @@ int main(int argc, char** argv)
                 addFault(faults.body, value, fileText);
             } else if (option == "--malformed") {
                 addFault(faults.malformed, value, malformedKind);
+            } else if (option == "--trickle-ms") {
+                addFault(faults.trickleMs, value, toInt);
+            } else if (option == "--pad-to") {
+                addFault(faults.padTo, value, toSize);
             } else {
                 throw std::invalid_argument{"unknown option " + option};
             }

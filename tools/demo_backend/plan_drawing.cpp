@@ -57,7 +57,19 @@ void header(std::ostringstream& svg, bool declaration, const std::string& id, do
            "\t.st7{fill:url(#hatch);stroke:#00B351;stroke-width:2;stroke-dasharray:8,6;}\n"
            "\t.st8{fill:#D9E6EF;stroke:#1D1D1B;stroke-width:1;}\n"
            "\t.st9{font-size:14px;}\n"
+           "\t.st10{font-family:'DejaVu Sans', sans-serif;font-size:18px;}\n"
            "</style>\n";
+}
+
+// Roughly how wide a label is in DejaVu Sans at `size` px (its Cyrillic glyphs average about
+// 0.7 em; a Cyrillic letter is two bytes of UTF-8).
+double labelWidth(std::string_view text, double size)
+{
+    std::size_t glyphs{0};
+    for (const char c : text) {
+        glyphs += (static_cast<unsigned char>(c) & 0xC0U) != 0x80U ? 1 : 0;
+    }
+    return static_cast<double>(glyphs) * size * 0.7;
 }
 
 struct Room {
@@ -127,6 +139,27 @@ std::string drawApartmentPlan(const Layout& layout)
     }
     svg << "</g>\n";
 
+    // Finishes as design tools export them: a parquet pattern clipped to the first living room
+    // (a clip path over a shape used by reference), and a tiled bathroom as a gradient.
+    const Room& living0{rooms.front()};
+    if (layout.id % 3 == 0) {
+        svg << "<defs><rect id=\"SVGID_2_\" x=\"" << n(living0.x) << "\" y=\"" << n(living0.y) << "\" width=\"" << n(living0.w)
+            << "\" height=\"" << n(living0.h) << "\"/></defs>\n<clipPath id=\"SVGID_3_\"><use xlink:href=\"#SVGID_2_\" style=\"overflow:visible;\"/></clipPath>\n"
+            << "<pattern id=\"parquet\" patternUnits=\"userSpaceOnUse\" width=\"24\" height=\"12\">\n"
+               "\t<rect width=\"24\" height=\"12\" fill=\"#EADBC4\"/>\n"
+               "\t<path d=\"M0,0.5 H24 M12,0 V6 M0,6.5 H24 M6,6 V12 M18,6 V12\" stroke=\"#CDB89A\" stroke-width=\"1\"/>\n"
+               "</pattern>\n<g id=\"parquet_floor\" style=\"clip-path:url(#SVGID_3_);\">\n\t<rect x=\""
+            << n(living0.x - 40) << "\" y=\"" << n(living0.y - 40) << "\" width=\"" << n(living0.w + 80) << "\" height=\"" << n(living0.h + 80)
+            << "\" fill=\"url(#parquet)\"/>\n</g>\n";
+    }
+    if (layout.id % 3 == 1) {
+        const Room& bath{rooms[rooms.size() - 2]};
+        svg << "<linearGradient id=\"SVGID_4_\" gradientUnits=\"userSpaceOnUse\" x1=\"" << n(bath.x) << "\" y1=\"" << n(bath.y) << "\" x2=\""
+            << n(bath.x + bath.w) << "\" y2=\"" << n(bath.y + bath.h) << "\">\n\t<stop offset=\"0\" style=\"stop-color:#E3F0F7\"/>\n"
+            << "\t<stop offset=\"1\" style=\"stop-color:#A9CCE0\"/>\n</linearGradient>\n<rect x=\"" << n(bath.x) << "\" y=\"" << n(bath.y)
+            << "\" width=\"" << n(bath.w) << "\" height=\"" << n(bath.h) << "\" fill=\"url(#SVGID_4_)\"/>\n";
+    }
+
     svg << "<g id=\"walls\">\n";
     // Outer walls as one ring, inner partitions as thin bars.
     svg << "\t<path class=\"st1\" d=\"M" << n(margin) << ',' << n(top) << "h" << n(w) << "v" << n(d) << "h-" << n(w) << "z M"
@@ -150,25 +183,38 @@ std::string drawApartmentPlan(const Layout& layout)
     }
     svg << "</g>\n";
 
+    // Doors swing into the corridor side of each room, clear of the labels in the rooms' middles;
+    // the entrance opens into the hall at its far end.
     svg << "<g id=\"doors\">\n";
     for (int i{0}; i < living; ++i) {
         const double x{margin + roomW * i + 12};
         const double y{backTop - 4};
-        svg << "\t<path class=\"st2\" d=\"M" << n(x) << ',' << n(y) << " l0,-32 a32,32 0 0 1 32,32\"/>\n";
+        svg << "\t<path class=\"st2\" d=\"M" << n(x) << ',' << n(y) << " l0,-28 a28,28 0 0 1 28,28\"/>\n";
     }
-    svg << "\t<path class=\"st2\" d=\"M" << n(margin + w * 0.2) << ',' << n(top + d) << " l0,-36 a36,36 0 0 0 -36,36\"/>\n";
+    svg << "\t<path class=\"st2\" d=\"M" << n(margin + kWall + 2) << ',' << n(top + d - kWall) << " l28,0 a28,28 0 0 1 -28,28\"/>\n";
     svg << "</g>\n";
 
+    // Each room's name and area centred in it, shrunk to fit narrow rooms.
     svg << "<g id=\"labels\">\n";
     for (const Room& room : rooms) {
         const double metres{(room.w / kScale) * (room.h / kScale)};
-        svg << "\t<text transform=\"matrix(1 0 0 1 " << n(room.x + 18) << ' ' << n(room.y + room.h / 2) << ")\" class=\"st4 st9\">"
-            << room.name << "</text>\n";
-        svg << "\t<text transform=\"matrix(1 0 0 1 " << n(room.x + 18) << ' ' << n(room.y + room.h / 2 + 20)
-            << ")\" class=\"st6 st4\">" << area(metres) << "</text>\n";
+        const std::string figure{area(metres)};
+        // Inside the walls: partitions of 6-8 above and beside, an outer wall of 12 below or above.
+        const double room_inner{room.w - 30};
+        const double innerTop{room.y + 8};
+        const double innerH{room.h - 20};
+        const double size{std::min({14.0, room_inner / std::max(labelWidth(room.name, 1), 1e-3), innerH / 2.4})};
+        const double figureSize{std::min({12.0, room_inner / std::max(labelWidth(figure, 1), 1e-3), innerH / 2.8})};
+        const double cx{room.x + room.w / 2};
+        // The two lines as one block, centred (baselines sit 0.8 em below a line's top).
+        const double cy{innerTop + (innerH - (size + 4 + figureSize)) / 2 + size * 0.8};
+        svg << "\t<text transform=\"matrix(1 0 0 1 " << n(cx) << ' ' << n(cy) << ")\" class=\"st4\" font-size=\"" << n(size)
+            << "\" text-anchor=\"middle\">" << room.name << "</text>\n";
+        svg << "\t<text transform=\"matrix(1 0 0 1 " << n(cx) << ' ' << n(cy + size + 4) << ")\" class=\"st6 st4\" font-size=\""
+            << n(figureSize) << "\" text-anchor=\"middle\">" << figure << "</text>\n";
     }
     svg << "</g>\n";
-    svg << "<text transform=\"matrix(1 0 0 1 " << n(margin) << ' ' << n(canvasH - 10) << ")\" class=\"st5\">Общая площадь "
+    svg << "<text transform=\"matrix(1 0 0 1 " << n(margin) << ' ' << n(canvasH - 10) << ")\" class=\"st10\">Общая площадь "
         << area(layout.area) << "</text>\n";
     if (declaration) {
         svg << "</g>\n";

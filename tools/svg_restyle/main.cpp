@@ -1,13 +1,12 @@
 // marlowen-restyle: the kiosk's floor-plan restyling on one SVG (a file, an http/https URL or
 // standard input), for plan designers. The restyled text goes to standard output; with --png
-// it is also drawn the way the plan view draws it. Exit status: 0 done, 1 the plan fails,
+// it is also drawn the way the plan view draws it (librsvg, no reference outside the text loaded). Exit status: 0 done, 1 the plan fails,
 // 2 bad arguments.
 #include "services/converter_svg_to_png.h"
-#include "widgets/image_custom_widget/plan_cache.h"
+#include "services/plan_drawing.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QSizeF>
 #include <QNetworkAccessManager>
@@ -152,20 +151,17 @@ std::optional<std::string> readSource(const QString& source, std::string& error)
     return file.readAll().toStdString();
 }
 
-// Drawn by the plan view's own drawing (the SVG renderer as the kiosk sets it up), the whole
-// plan scaled to the picture.
+// Drawn by the plan view's own drawing (librsvg as the kiosk sets it up), the whole plan
+// scaled to the picture.
 bool renderPng(const std::string& svg, const QString& path, std::optional<int> width, std::string& error)
 {
-    const std::shared_ptr<PlanDrawing> drawing{PlanDrawing::fromSvgText(QString::fromStdString(svg))};
+    std::string why;
+    const std::shared_ptr<PlanDrawing> drawing{PlanDrawing::fromSvgText(svg, &why)};
     if (!drawing) {
-        error = "the SVG renderer rejected the plan";
+        error = "the SVG renderer rejected the plan: " + why;
         return false;
     }
     const QSizeF size{drawing->defaultSize()};
-    if (size.isEmpty()) {
-        error = "the plan has no size to draw at";
-        return false;
-    }
     const QSize pixels{width ? QSize{*width, std::max(1, static_cast<int>(std::lround(*width * size.height() / size.width())))}
                              : size.toSize()};
     if (!drawing->raster(pixels).save(path, "PNG")) {
@@ -191,18 +187,8 @@ int main(int argc, char* argv[])
         return kExitOk;
     }
 
-    // Drawing needs a GUI application (fonts for the plans' labels); without a display it
-    // draws offscreen.
-    std::unique_ptr<QCoreApplication> application;
-    if (arguments.png) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
-            && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        }
-        application = std::make_unique<QGuiApplication>(argc, argv);
-    } else {
-        application = std::make_unique<QCoreApplication>(argc, argv);
-    }
+    // For the fetch; drawing needs no display.
+    const QCoreApplication application{argc, argv};
 
     std::string error;
     const std::optional<std::string> text{readSource(arguments.source, error)};

@@ -1,62 +1,139 @@
 #include "widgets/image_custom_widget/plan_cache.h"
 
+#include "services/converter_svg_to_png.h"
+
 #include <QCoreApplication>
-#include <QPainter>
-#include <QSvgRenderer>
+#include <QCoro/QCoroFuture>
+#include <QPointer>
+#include <QPromise>
+#include <QThreadPool>
 
 #include <algorithm>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace marlowen {
 
 namespace {
 
-// Rasters up to this many pixels are kept (a 54x73 thumbnail is about 4,000; an opened plan
-// is hundreds of thousands and is drawn only while a card is open).
-constexpr qsizetype kKeptPixels{256 * 256};
+std::atomic_int planJobs{0};
+
+PlanLoads* sessionLoads{nullptr};
 
 } // namespace
 
-std::shared_ptr<PlanDrawing> PlanDrawing::fromSvgText(const QString& svgText)
+QThreadPool& planWorkers()
 {
-    auto renderer{std::make_unique<QSvgRenderer>(svgText.toUtf8())};
-    if (!renderer->isValid()) {
-        return nullptr;
-    }
-    return std::shared_ptr<PlanDrawing>{new PlanDrawing{std::move(renderer)}};
+    static QThreadPool* pool{[] {
+        auto* made{new QThreadPool};
+        made->setMaxThreadCount(2);
+        // Threads that came and went (Qt's default ends them after 30 s idle) would each set
+        // up an allocation arena and a font map anew.
+        made->setExpiryTimeout(-1);
+        // Work still queued or running when the application closes down ends before the
+        // application does.
+        qAddPostRoutine([] { planWorkers().waitForDone(); });
+        return made;
+    }()};
+    return *pool;
 }
 
-PlanDrawing::PlanDrawing(std::unique_ptr<QSvgRenderer> renderer) : renderer_{std::move(renderer)} {}
+namespace detail {
 
-PlanDrawing::~PlanDrawing() = default;
-
-QSize PlanDrawing::defaultSize() const
+void planJobStarts()
 {
-    return renderer_->defaultSize();
+    ++planJobs;
 }
 
-QImage PlanDrawing::raster(QSize pixels)
+void planJobEnds()
 {
-    const std::lock_guard lock{mutex_};
-    if (kept_.size() == pixels) {
-        return kept_;
+    if (--planJobs == 0) {
+        // A plan job frees most of what it allocated (the parse of a large plan, rasters of
+        // every size) on threads whose glibc arenas keep freed pages for themselves: give them
+        // back once no job is left, or they stay resident for good.
+#if defined(__GLIBC__)
+        (void)malloc_trim(0);
+#endif
     }
-    QImage image{pixels, QImage::Format_ARGB32_Premultiplied};
-    image.fill(Qt::transparent);
-    {
-        QPainter painter{&image};
-        painter.setRenderHint(QPainter::Antialiasing);
-        renderer_->render(&painter, QRectF{QPointF{}, QSizeF{pixels}});
+}
+
+} // namespace detail
+
+PlanOutcome preparePlan(const QString& fetched, const QString& url)
+{
+    PlanOutcome outcome;
+    try {
+        const std::string text{ConverterSvgToPng::restyle(fetched.toStdString())};
+        std::string why;
+        outcome.drawing = PlanDrawing::fromSvgText(text, &why);
+        if (!outcome.drawing) {
+            outcome.error = QStringLiteral("the SVG renderer rejected the plan %1: %2").arg(url, QString::fromStdString(why));
+            return outcome;
+        }
+        outcome.svgText = QString::fromStdString(text);
+    } catch (const std::exception& error) {
+        outcome.error = QString::fromUtf8(error.what());
     }
-    if (static_cast<qsizetype>(pixels.width()) * pixels.height() <= kKeptPixels) {
-        kept_ = image;
+    return outcome;
+}
+
+PlanLoads::PlanLoads(std::unique_ptr<ConverterSvgToPng> converter, QObject* parent) : QObject{parent}, converter_{std::move(converter)} {}
+
+PlanLoads::~PlanLoads()
+{
+    // Fetches in flight end now, as failures, while the loads they finish are still here.
+    converter_.reset();
+}
+
+PlanLoads& PlanLoads::session()
+{
+    if (sessionLoads == nullptr) {
+        sessionLoads = new PlanLoads{std::make_unique<ConverterSvgToPng>()};
+        // Its HTTP client goes with the application.
+        qAddPostRoutine([] {
+            delete sessionLoads;
+            sessionLoads = nullptr;
+        });
     }
-    return image;
+    return *sessionLoads;
+}
+
+QCoro::Task<PlanOutcome> PlanLoads::load(QString url)
+{
+    QFuture<PlanOutcome> future{underway_.value(url)};
+    if (!underway_.contains(url)) {
+        auto promise{std::make_shared<QPromise<PlanOutcome>>()};
+        promise->start();
+        future = promise->future();
+        underway_.insert(url, future);
+        [](QPointer<PlanLoads> loads, QString address, std::shared_ptr<QPromise<PlanOutcome>> done) -> QCoro::Task<> {
+            PlanOutcome outcome;
+            try {
+                const QString fetched = co_await loads->converter_->_loadStringSvgUrl(address);
+                // Made outside the co_await: GCC 12 destroys captures made inside one twice.
+                QFuture<PlanOutcome> prepared{onPlanWorkers([fetched, address] { return preparePlan(fetched, address); })};
+                outcome = co_await prepared;
+            } catch (const std::exception& error) {
+                outcome.error = QString::fromUtf8(error.what());
+            }
+            // The loads may have gone while the plan was on a worker.
+            if (loads) {
+                loads->underway_.remove(address);
+            }
+            done->addResult(std::move(outcome));
+            done->finish();
+        }(this, url, std::move(promise));
+    }
+    PlanOutcome outcome = co_await future;
+    co_return outcome;
 }
 
 PlanCache& PlanCache::session()
 {
     static PlanCache cache{[] {
-        // Drawings hold fonts and other parts of the GUI: they go with the application.
+        // Drawings go with the application, not with the process.
         qAddPostRoutine([] { PlanCache::session().clear(); });
         return PlanCache{};
     }()};

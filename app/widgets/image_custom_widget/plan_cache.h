@@ -1,38 +1,80 @@
 #pragma once
 
-#include <QImage>
-#include <QSize>
-#include <QString>
+#include "services/plan_drawing.h"
 
+#include <QCoro/QCoroTask>
+#include <QFuture>
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <atomic>
 #include <list>
 #include <memory>
-#include <mutex>
 #include <utility>
 
-class QSvgRenderer;
+class QThreadPool;
 
 namespace marlowen {
 
-// One restyled SVG plan, parsed for drawing, with its last small rasterisation (a card's
-// thumbnail) kept so that a view of the same size shown again only uploads a texture.
-class PlanDrawing {
-public:
-    // Null when the SVG renderer rejects the text.
-    [[nodiscard]] static std::shared_ptr<PlanDrawing> fromSvgText(const QString& svgText);
-    ~PlanDrawing();
+class ConverterSvgToPng;
 
-    [[nodiscard]] QSize defaultSize() const;
-    // The drawing rasterised to `pixels` (premultiplied ARGB, transparent around it). Called
-    // while the scene graph synchronises; small results are kept for the next view.
-    [[nodiscard]] QImage raster(QSize pixels);
+// The threads that restyle, parse and rasterise plans, so that a large plan never holds up a
+// frame. Two, for the life of the application: each thread's allocation arena and font map
+// are made once, and freed memory is given back to the system whenever they fall idle.
+// Waited for when the application closes down.
+[[nodiscard]] QThreadPool& planWorkers();
+
+namespace detail {
+// Counts plan jobs queued or running; the last one to end gives freed memory back.
+void planJobStarts();
+void planJobEnds();
+} // namespace detail
+
+// Runs `work` on planWorkers().
+template <class Work>
+[[nodiscard]] auto onPlanWorkers(Work work)
+{
+    detail::planJobStarts();
+    return QtConcurrent::run(&planWorkers(), [work = std::move(work)]() mutable {
+        struct Ends {
+            ~Ends() { detail::planJobEnds(); }
+        } ends;
+        return work();
+    });
+}
+
+// A plan fetched, restyled and parsed for drawing, or why it could not be.
+struct PlanOutcome {
+    QString svgText; // the restyled text
+    std::shared_ptr<PlanDrawing> drawing;
+    QString error; // set when drawing is null
+};
+
+// Fetches plans and prepares them on planWorkers(). Requests for a URL whose load is already
+// underway wait for that load instead of starting another: the list's cards ask for the same
+// few plans at once while it scrolls. Each requester still gets the outcome for itself.
+class PlanLoads : public QObject {
+    Q_OBJECT
+public:
+    explicit PlanLoads(std::unique_ptr<ConverterSvgToPng> converter, QObject* parent = nullptr);
+    ~PlanLoads() override;
+
+    // The application's loads, with the default network limits.
+    [[nodiscard]] static PlanLoads& session();
+
+    [[nodiscard]] QCoro::Task<PlanOutcome> load(QString url);
+    [[nodiscard]] int underway() const noexcept { return static_cast<int>(underway_.size()); }
 
 private:
-    explicit PlanDrawing(std::unique_ptr<QSvgRenderer> renderer);
-
-    std::unique_ptr<QSvgRenderer> renderer_;
-    std::mutex mutex_; // views in more than one window may rasterise at once
-    QImage kept_;
+    std::unique_ptr<ConverterSvgToPng> converter_;
+    QHash<QString, QFuture<PlanOutcome>> underway_;
 };
+
+// Restyles and parses a fetched plan (the work of a plan job before any rasterisation); `url`
+// names the plan in the renderer's failure.
+[[nodiscard]] PlanOutcome preparePlan(const QString& fetched, const QString& url);
 
 // The plans drawn in this session, by URL, for the views that share them (the apartment
 // cards' thumbnails and plans and the details screen): a card scrolled back into view or

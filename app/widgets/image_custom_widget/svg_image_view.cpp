@@ -1,6 +1,5 @@
 #include "widgets/image_custom_widget/svg_image_view.h"
 
-#include "core/developer_log.h"
 #include "widgets/image_custom_widget/bloc/convert_svg_bloc.h"
 #include "widgets/image_custom_widget/plan_cache.h"
 
@@ -73,13 +72,8 @@ void SvgImageView::request()
 
 void SvgImageView::takeState()
 {
-    const QString* text{bloc_->svgText()};
-    if (text == nullptr || !isVisible()) {
-        return;
-    }
-    auto drawing{PlanDrawing::fromSvgText(*text)};
-    if (!drawing) {
-        devLog(bracketed(QStringLiteral("the SVG renderer rejected the plan %1").arg(url_)));
+    auto drawing{bloc_->drawing()};
+    if (!drawing || !isVisible()) {
         return;
     }
     if (shared_) {
@@ -92,8 +86,7 @@ void SvgImageView::show(std::shared_ptr<PlanDrawing> drawing)
 {
     const bool had{hasPicture()};
     drawing_ = std::move(drawing);
-    stale_ = true;
-    update();
+    wantRaster();
     if (!had) {
         Q_EMIT hasPictureChanged();
     }
@@ -103,6 +96,10 @@ void SvgImageView::drop()
 {
     const bool had{hasPicture()};
     drawing_.reset();
+    raster_ = QImage{};
+    rasterDrawing_.reset();
+    cancelRaster();
+    pendingDrawing_.reset();
     stale_ = true;
     update();
     if (had) {
@@ -110,9 +107,78 @@ void SvgImageView::drop()
     }
 }
 
+QSize SvgImageView::rasterPixels() const
+{
+    const QSizeF drawing{drawing_ ? QSizeF{drawing_->defaultSize()} : QSizeF{}};
+    if (drawing.isEmpty() || size().isEmpty() || window() == nullptr) {
+        return {};
+    }
+    // In device pixels, at the size the drawing is shown.
+    const QSizeF fitted{drawing.scaled(size(), Qt::KeepAspectRatio)};
+    const qreal ratio{window()->effectiveDevicePixelRatio()};
+    return QSize{static_cast<int>(std::ceil(fitted.width() * ratio)), static_cast<int>(std::ceil(fitted.height() * ratio))};
+}
+
+void SvgImageView::wantRaster()
+{
+    if (!drawing_ || !isVisible()) {
+        return;
+    }
+    const QSize pixels{rasterPixels()};
+    if (pixels.isEmpty() || (rasterDrawing_ == drawing_ && raster_.size() == pixels)
+        || (pending_ && pendingDrawing_ == drawing_ && pendingPixels_ == pixels)) {
+        return;
+    }
+    // A card's thumbnail shown again: its raster is kept with the drawing.
+    if (QImage kept{drawing_->keptRaster(pixels)}; !kept.isNull()) {
+        cancelRaster();
+        pendingDrawing_.reset();
+        raster_ = std::move(kept);
+        rasterDrawing_ = drawing_;
+        stale_ = true;
+        update();
+        return;
+    }
+    cancelRaster();
+    pending_ = std::make_unique<QFutureWatcher<QImage>>();
+    pendingDrawing_ = drawing_;
+    pendingPixels_ = pixels;
+    connect(pending_.get(), &QFutureWatcherBase::finished, this, &SvgImageView::takeRaster);
+    pending_->setFuture(onPlanWorkers([drawing = drawing_, pixels] { return drawing->raster(pixels); }));
+}
+
+void SvgImageView::cancelRaster()
+{
+    // A raster nobody will show leaves the workers to the others if it has not started (one
+    // that has runs to its end).
+    if (pending_) {
+        pending_->cancel();
+        pending_.reset();
+    }
+}
+
+void SvgImageView::takeRaster()
+{
+    // The watcher is the signal's sender: it goes once the signal is done.
+    QFutureWatcher<QImage>* watcher{pending_.release()};
+    watcher->deleteLater();
+    if (watcher->isCanceled() || watcher->future().resultCount() == 0) {
+        pendingDrawing_.reset();
+        return;
+    }
+    raster_ = watcher->result();
+    rasterDrawing_ = std::move(pendingDrawing_);
+    stale_ = true;
+    update();
+}
+
 void SvgImageView::itemChange(ItemChange change, const ItemChangeData& value)
 {
     QQuickItem::itemChange(change, value);
+    if (change == ItemDevicePixelRatioHasChanged) {
+        wantRaster();
+        return;
+    }
     if ((change != ItemVisibleHasChanged && change != ItemSceneChange) || !isComponentComplete()) {
         return;
     }
@@ -129,7 +195,8 @@ void SvgImageView::geometryChange(const QRectF& newGeometry, const QRectF& oldGe
 {
     QQuickItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.size() != oldGeometry.size()) {
-        stale_ = true;
+        // The raster shown stays, stretched, until the one of the new size arrives.
+        wantRaster();
         update();
     }
 }
@@ -143,8 +210,8 @@ QSGNode* SvgImageView::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* /*
 {
     auto* node{static_cast<QSGImageNode*>(oldNode)};
     const QSizeF box{size()};
-    const QSizeF drawing{drawing_ ? QSizeF{drawing_->defaultSize()} : QSizeF{}};
-    if (!drawing_ || box.isEmpty() || drawing.isEmpty() || !isVisible()) {
+    const QSizeF drawing{rasterDrawing_ ? QSizeF{rasterDrawing_->defaultSize()} : QSizeF{}};
+    if (raster_.isNull() || box.isEmpty() || drawing.isEmpty() || !isVisible()) {
         delete node;
         return nullptr;
     }
@@ -157,11 +224,8 @@ QSGNode* SvgImageView::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* /*
         stale_ = true;
     }
     if (stale_) {
-        // Rasterised at the size it is shown, in device pixels; a small raster stays with the
-        // drawing for the next view of that size.
-        const qreal ratio{window()->effectiveDevicePixelRatio()};
-        const QImage image{drawing_->raster(QSize{static_cast<int>(std::ceil(fitted.width() * ratio)), static_cast<int>(std::ceil(fitted.height() * ratio))})};
-        node->setTexture(window()->createTextureFromImage(image));
+        // Only an upload here: the raster was made on a plan worker.
+        node->setTexture(window()->createTextureFromImage(raster_));
         stale_ = false;
     }
     node->setRect(target);

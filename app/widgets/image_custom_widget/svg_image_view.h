@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QFutureWatcher>
+#include <QImage>
 #include <QQuickItem>
+#include <QSize>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -16,6 +19,8 @@ class PlanDrawing;
 // Hidden or destroyed, it keeps no drawing and no texture; shown again, it fetches anew.
 // A shared view (`shared`) first looks in this session's PlanCache and leaves what it restyles
 // there: the apartment cards show the same few plans again and again while the list scrolls.
+// The drawing is rasterised on the plan workers at the size the view shows it, never larger;
+// until that raster arrives the view shows its previous one, scaled.
 class SvgImageView : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -51,11 +56,24 @@ private:
     void takeState();
     void show(std::shared_ptr<PlanDrawing> drawing);
     void drop();
+    // Asks for the raster of the current drawing at the view's size in device pixels, unless
+    // it is shown or on its way.
+    void wantRaster();
+    void takeRaster();
+    void cancelRaster();
+    [[nodiscard]] QSize rasterPixels() const;
 
     QString url_;
     // Made with the first fetch: a shared view that finds its plan in the cache needs none.
     std::unique_ptr<ConvertSvgBloc> bloc_;
     std::shared_ptr<PlanDrawing> drawing_;
+    // What is shown: a raster and the drawing it was made from.
+    QImage raster_;
+    std::shared_ptr<PlanDrawing> rasterDrawing_;
+    // The raster being made, of which drawing and size.
+    std::unique_ptr<QFutureWatcher<QImage>> pending_;
+    std::shared_ptr<PlanDrawing> pendingDrawing_;
+    QSize pendingPixels_;
     bool shared_{false};
     bool stale_{true}; // the texture no longer matches the drawing or the size
     bool requestPending_{false};

@@ -2,31 +2,37 @@
 
 #include "core/developer_log.h"
 #include "services/converter_svg_to_png.h"
+#include "widgets/image_custom_widget/plan_cache.h"
 
 namespace marlowen {
 
-ConvertSvgBloc::ConvertSvgBloc(QObject* parent) : ConvertSvgBloc{std::make_unique<ConverterSvgToPng>(), parent} {}
+ConvertSvgBloc::ConvertSvgBloc(QObject* parent)
+    : Bloc{QStringLiteral("ConvertSvgBloc"), ConvertSvgInitial{}, parent}, loads_{&PlanLoads::session()}
+{
+}
 
 ConvertSvgBloc::ConvertSvgBloc(std::unique_ptr<ConverterSvgToPng> converter, QObject* parent)
-    : Bloc{QStringLiteral("ConvertSvgBloc"), ConvertSvgInitial{}, parent}, converter_{std::move(converter)}
+    : Bloc{QStringLiteral("ConvertSvgBloc"), ConvertSvgInitial{}, parent},
+      ownLoads_{std::make_unique<PlanLoads>(std::move(converter))},
+      loads_{ownLoads_.get()}
 {
 }
 
 ConvertSvgBloc::~ConvertSvgBloc()
 {
-    // Closed before the converter goes: requests it aborts then unwind without touching us.
+    // Closed before its own loads go: requests they end then unwind without touching us.
     close();
-    converter_.reset();
+    ownLoads_.reset();
 }
 
 QCoro::Task<> ConvertSvgBloc::handle(ConvertSvgEvent event)
 {
     const QString url{std::get<RequestConvertSvg>(event).svgUrl};
-    try {
-        QString text = co_await guard(converter_->getStringSvgImage(url));
-        publish(ConvertSvgCompleted{std::move(text)});
-    } catch (const std::exception& error) {
-        devLog(bracketed(QString::fromUtf8(error.what())));
+    PlanOutcome outcome = co_await guard(loads_->load(url));
+    if (outcome.drawing) {
+        publish(ConvertSvgCompleted{std::move(outcome.svgText), std::move(outcome.drawing)});
+    } else {
+        devLog(bracketed(outcome.error));
     }
 }
 

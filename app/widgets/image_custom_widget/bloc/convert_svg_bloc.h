@@ -10,6 +10,8 @@
 namespace marlowen {
 
 class ConverterSvgToPng;
+class PlanDrawing;
+class PlanLoads;
 
 struct RequestConvertSvg {
     QString svgUrl;
@@ -19,17 +21,21 @@ using ConvertSvgEvent = std::variant<RequestConvertSvg>;
 struct ConvertSvgInitial {};
 struct ConvertSvgCompleted {
     QString svgText; // the restyled SVG text
+    std::shared_ptr<PlanDrawing> drawing; // the text as the SVG renderer parsed it
 };
 using ConvertSvgState = std::variant<ConvertSvgInitial, ConvertSvgCompleted>;
 
 // One plan view's restyling. States have no value equality: every success is published,
 // even with the same text, and the last request to finish wins. Failures are logged and
-// leave the state as it was.
+// leave the state as it was. The fetch is asynchronous on this thread; restyling and parsing
+// run on the plan workers, and a request for a URL whose load is underway shares it
+// (PlanLoads).
 class ConvertSvgBloc : public Bloc<ConvertSvgEvent, ConvertSvgState, StateEquality::ByIdentity> {
     Q_OBJECT
 public:
+    // Shares the application's loads.
     explicit ConvertSvgBloc(QObject* parent = nullptr);
-    // Tests pass a converter with short network limits.
+    // Loads of its own through this converter (tests pass short network limits).
     ConvertSvgBloc(std::unique_ptr<ConverterSvgToPng> converter, QObject* parent);
     ~ConvertSvgBloc() override;
 
@@ -38,12 +44,19 @@ public:
         const auto* completed{std::get_if<ConvertSvgCompleted>(&state())};
         return completed != nullptr ? &completed->svgText : nullptr;
     }
+    // Null before the first success.
+    [[nodiscard]] std::shared_ptr<PlanDrawing> drawing() const
+    {
+        const auto* completed{std::get_if<ConvertSvgCompleted>(&state())};
+        return completed != nullptr ? completed->drawing : nullptr;
+    }
 
 protected:
     QCoro::Task<> handle(ConvertSvgEvent event) override;
 
 private:
-    std::unique_ptr<ConverterSvgToPng> converter_;
+    std::unique_ptr<PlanLoads> ownLoads_;
+    PlanLoads* loads_;
 };
 
 } // namespace marlowen

@@ -87,18 +87,24 @@ TEST(ApartmentInfoScreen, ShowsTheApartmentOpenedFromTheList)
     }, 10000));
     QDir{}.mkpath(QStringLiteral(MARLOWEN_SCREENSHOT_DIR));
     EXPECT_TRUE(kiosk.waitForPageTransitions());
-    const QImage frame{kiosk.window()->grabWindow()};
-    frame.save(QStringLiteral(MARLOWEN_SCREENSHOT_DIR "/apartment_info.png"));
     QQuickItem* panel{kiosk.find(QStringLiteral("infoPlanPanel"))};
     ASSERT_NE(panel, nullptr);
     const QRect area{panel->mapRectToScene(QRectF{0, 0, panel->width(), panel->height()}).toRect()};
+    // The panel's raster comes from a plan worker after the page has settled.
+    QImage frame;
     int drawn{0};
-    for (int y{area.top()}; y <= area.bottom(); y += 4) {
-        for (int x{area.left()}; x <= area.right(); x += 4) {
-            drawn += frame.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+    const auto planDrawn = [&] {
+        frame = kiosk.window()->grabWindow();
+        drawn = 0;
+        for (int y{area.top()}; y <= area.bottom(); y += 4) {
+            for (int x{area.left()}; x <= area.right(); x += 4) {
+                drawn += frame.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+            }
         }
-    }
-    EXPECT_GT(drawn, 500) << "the plan panel is empty";
+        return drawn > 500;
+    };
+    EXPECT_TRUE(test::waitUntil(planDrawn, 10000)) << "the plan panel is empty (" << drawn << " drawn samples)";
+    frame.save(QStringLiteral(MARLOWEN_SCREENSHOT_DIR "/apartment_info.png"));
 
     kiosk.tap(kiosk.find(QStringLiteral("infoBack")));
     EXPECT_TRUE(test::waitUntil([&] { return kiosk.stack().constLast() != QStringLiteral("ApartmentInfoRoute"); }));

@@ -102,6 +102,5 @@ extern "C" Q_DECL_EXPORT int marlowen_app_main(const MarlowenEngineContext* cont
     for (int i = 0; i < context->argc; ++i) {
         startup.arguments << QString::fromUtf8(context->argv[i]);
     }
-    marlowen::main(startup);
-    return 0;
+    return marlowen::main(startup) != nullptr ? 0 : 1;
 }

@@ -70,7 +70,12 @@ bool HostWindow::create(const QString& title, QPoint origin, QSize size)
     // after the plug-ins are registered. The window is shown right after, so the first frame
     // it draws already holds the application's root page (a Qt window draws only when shown).
     QTimer::singleShot(0, window_.get(), [this] {
-        runEntryPoint();
+        if (const int status = runEntryPoint(); status != 0) {
+            // Start-up stopped and said why in its log: end the process rather than stay
+            // alive without a screen, so that the service manager restarts it.
+            QCoreApplication::exit(status);
+            return;
+        }
         traceStartup("entry point returned");
         QTimer::singleShot(0, window_.get(), [this] {
             window_->show();
@@ -126,7 +131,7 @@ bool HostWindow::loadApplication()
     return true;
 }
 
-void HostWindow::runEntryPoint()
+int HostWindow::runEntryPoint()
 {
     const QByteArray assets = QDir{settings_.assetsPath}.absolutePath().toUtf8();
     std::vector<QByteArray> arguments;
@@ -141,7 +146,7 @@ void HostWindow::runEntryPoint()
     const MarlowenEngineContext context{
         kMarlowenEntryAbiVersion, engine_.get(), window_.get(), assets.constData(), static_cast<int>(argv.size()), argv.data(),
     };
-    entry_(&context);
+    return entry_(&context);
 }
 
 bool ThemeChangeFilter::nativeEventFilter(const QByteArray& /*eventType*/, void* message, qintptr* /*result*/)

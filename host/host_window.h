@@ -48,7 +48,7 @@ public:
 
 private:
     bool loadApplication();
-    void runEntryPoint();
+    [[nodiscard]] int runEntryPoint();
     void destroy();
 
     EngineStartSettings settings_;

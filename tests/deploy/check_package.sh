@@ -87,6 +87,9 @@ if command -v systemd-analyze >/dev/null; then
   sed "s|^ExecStart=/usr/bin/marlowen|ExecStart=$work/root/usr/lib/marlowen/marlowen|" \
     "$work/root/usr/lib/systemd/user/marlowen.service" >"$unit"
   grep -qx 'ExecStart=/usr/bin/marlowen' "$source_dir/packaging/marlowen.service" || fail "the unit does not start /usr/bin/marlowen"
+  # Readiness and the watchdog: systemd restarts a kiosk whose UI thread hangs.
+  grep -qx 'Type=notify' "$unit" && grep -qx 'NotifyAccess=main' "$unit" && grep -qE '^WatchdogSec=[1-9]' "$unit" \
+    || fail "the unit is not Type=notify with NotifyAccess=main and a WatchdogSec"
   if ! SYSTEMD_LOG_LEVEL=warning systemd-analyze verify --man=no "$unit" >"$work/verify.txt" 2>&1 \
     || grep -q 'marlowen.service' "$work/verify.txt"; then
     cat "$work/verify.txt"

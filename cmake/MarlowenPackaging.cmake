@@ -32,7 +32,7 @@ install(FILES "${PROJECT_SOURCE_DIR}/packaging/marlowen.svg"
   DESTINATION /usr/share/icons/hicolor/scalable/apps COMPONENT system EXCLUDE_FROM_ALL)
 install(FILES "${PROJECT_SOURCE_DIR}/packaging/marlowen.service"
   DESTINATION /usr/lib/systemd/user COMPONENT system EXCLUDE_FROM_ALL)
-install(FILES "${PROJECT_SOURCE_DIR}/docs/DEPLOYMENT.md"
+install(FILES "${PROJECT_SOURCE_DIR}/docs/DEPLOYMENT.md" "${PROJECT_SOURCE_DIR}/docs/CONTENT.md"
   DESTINATION /usr/share/doc/marlowen COMPONENT system EXCLUDE_FROM_ALL)
 install(CODE "
   set(root \"\$ENV{DESTDIR}\")

@@ -51,6 +51,7 @@ has "^l.* \./usr/bin/marlowen -> \.\./lib/marlowen/marlowen$" "the /usr/bin/marl
 has " \./usr/share/applications/marlowen\.desktop$" "the desktop entry"
 has " \./usr/share/icons/hicolor/scalable/apps/marlowen\.svg$" "the icon"
 has " \./usr/lib/systemd/user/marlowen\.service$" "the systemd user unit"
+has " \./usr/share/doc/marlowen/CONTENT\.md$" "the content kit"
 asset_count=$(grep -c " $prefix/data/ui_assets/assets/.*[^/]$" "$work/contents.txt")
 build_assets=$(find "$build/data/ui_assets/assets" -type f | wc -l)
 [[ $asset_count -eq $build_assets ]] || fail "$asset_count assets in the package, $build_assets in the build"
@@ -100,7 +101,7 @@ else
 fi
 
 # 5. Installed twice with dpkg into a private root (as an upgrade does), the site's BASE_URL
-# survives the second install.
+# and the office's own pictures survive the second install.
 root="$work/dpkg-root"
 mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
 touch "$root/var/lib/dpkg/status"
@@ -110,9 +111,13 @@ install_into_root() {
 }
 install_into_root
 sed -i 's|^BASE_URL=.*|BASE_URL=https://sales.site.example|' "$root/etc/marlowen/marlowen.env"
+mkdir -p "$root/etc/marlowen/assets/gen_plans"
+echo "the office's master plan" >"$root/etc/marlowen/assets/gen_plans/gp_1.png"
 install_into_root
 grep -qx 'BASE_URL=https://sales.site.example' "$root/etc/marlowen/marlowen.env" \
   || fail "installing the package again replaced the site's BASE_URL"
+grep -qx "the office's master plan" "$root/etc/marlowen/assets/gen_plans/gp_1.png" \
+  || fail "installing the package again touched the office asset folder"
 
 if ((failures > 0)); then
   echo "cpack -G DEB: $failures problem(s)"

@@ -1,6 +1,7 @@
 // marlowen-check: runs the kiosk's own back-end client, decoders, apartment-completion rule
 // and plan restyling against a sales back-end (or decodes a local answer) and says exactly
 // what fails. Exit status: 0 everything decodes, 1 something fails, 2 bad arguments.
+#include "backend_check/asset_check.h"
 #include "backend_check/backend_check.h"
 #include "backend_check/decode_failure.h"
 #include "core/developer_log.h"
@@ -36,7 +37,8 @@ constexpr int kExitUsage{2};
 
 constexpr const char* kUsage{
     "usage: marlowen-check [--env FILE | --base-url URL] [--plans N|all] [--json] [--timeout SECONDS]\n"
-    "       marlowen-check --decode houses|sections|floors|facets FILE [--to-json | --json]\n"};
+    "       marlowen-check --decode houses|sections|floors|facets FILE [--to-json | --json]\n"
+    "       marlowen-check --assets [DIR] [--built-in DIR] [--env FILE]\n"};
 
 struct Arguments {
     std::optional<QString> env;
@@ -48,6 +50,9 @@ struct Arguments {
     QString decodeFile;
     bool toJson{false};
     bool help{false};
+    bool assets{false};
+    std::optional<QString> assetsDir;
+    std::optional<QString> builtInDir;
 };
 
 struct UsageError {
@@ -96,11 +101,24 @@ Arguments parseArguments(const QStringList& list)
             arguments.decodeFile = value("--decode KIND");
         } else if (argument == u"--to-json") {
             arguments.toJson = true;
+        } else if (argument == u"--assets") {
+            arguments.assets = true;
+            if (index + 1 < list.size() && !list[index + 1].startsWith(u'-')) {
+                arguments.assetsDir = list[++index];
+            }
+        } else if (argument == u"--built-in") {
+            arguments.builtInDir = value("--built-in");
         } else if (argument == u"--help" || argument == u"-h") {
             arguments.help = true;
         } else {
             throw UsageError{"unknown argument \"" + argument.toStdString() + "\""};
         }
+    }
+    if (arguments.assets && (arguments.baseUrl || arguments.plans || arguments.decodeKind || arguments.json || arguments.toJson)) {
+        throw UsageError{"--assets checks the asset folders: it takes only --built-in and --env"};
+    }
+    if (arguments.builtInDir && !arguments.assets) {
+        throw UsageError{"--built-in goes with --assets"};
     }
     if (arguments.env && arguments.baseUrl) {
         throw UsageError{"give either --env or --base-url, not both"};
@@ -184,6 +202,47 @@ int decodeFile(const Arguments& arguments)
     return kExitOk;
 }
 
+// --assets: the office folder over the built-in one, as the kiosk reads them.
+int checkAssetFolders(const Arguments& arguments)
+{
+    AssetFolders folders;
+    const QDir tools{QCoreApplication::applicationDirPath()};
+    if (arguments.builtInDir) {
+        folders.builtIn = *arguments.builtInDir;
+    } else {
+        for (const QString& candidate : {tools.filePath(QStringLiteral("../data/ui_assets")), tools.filePath(QStringLiteral("data/ui_assets"))}) {
+            if (QFileInfo{candidate + QStringLiteral("/assets")}.isDir()) {
+                folders.builtIn = QDir::cleanPath(candidate);
+                break;
+            }
+        }
+    }
+    if (arguments.assetsDir) {
+        if (!QFileInfo{*arguments.assetsDir}.isDir()) {
+            std::cerr << "marlowen-check: " << arguments.assetsDir->toStdString() << " is not a folder\n" << kUsage;
+            return kExitUsage;
+        }
+        folders.office = *arguments.assetsDir;
+    } else {
+        // The folder the kiosk would use: its settings' OFFICE_ASSETS, or the default.
+        folders.office = AssetFolders::defaultOfficeFolder();
+        if (const std::optional<QString> path{arguments.env ? arguments.env : defaultEnvironmentFile()}) {
+            try {
+                folders.office = DotEnv::load(*path).value(QString::fromLatin1(AssetFolders::kOfficeFolderKey), folders.office);
+            } catch (const DotEnvError&) {
+                // Settings the kiosk would not start with are the back-end check's finding.
+            }
+        }
+    }
+    if (arguments.builtInDir && !QFileInfo{*arguments.builtInDir}.isDir()) {
+        std::cerr << "marlowen-check: " << arguments.builtInDir->toStdString() << " is not a folder\n" << kUsage;
+        return kExitUsage;
+    }
+    const tools::AssetReport report{tools::checkAssets(folders)};
+    print(tools::renderAssetReport(report));
+    return report.ok() ? kExitOk : kExitFailed;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -202,6 +261,9 @@ int main(int argc, char* argv[])
     }
     if (arguments.decodeKind) {
         return decodeFile(arguments);
+    }
+    if (arguments.assets) {
+        return checkAssetFolders(arguments);
     }
 
     // Failed requests also go to the kiosk's developer log on standard error, as in the kiosk.

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -153,6 +154,9 @@ TEST(MarlowenCheck, RequestFailureGivesStatusAndReason)
     EXPECT_NE(facets.find("FAIL request failed, status 503: GET http://127.0.0.1:"), std::string::npos) << facets;
     EXPECT_NE(facets.find("Service Unavailable"), std::string::npos) << facets;
     EXPECT_EQ(line(result.out, "getHouse:"), "getHouse: ok, 3 houses");
+    // Said once, by the report: not also as the kiosk's log line.
+    EXPECT_EQ(result.err.find("[---"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("503"), std::string::npos) << result.err;
 }
 
 TEST(MarlowenCheck, SlowBackendIsCutOffAtTheTimeLimit)
@@ -160,12 +164,35 @@ TEST(MarlowenCheck, SlowBackendIsCutOffAtTheTimeLimit)
     demo::FaultOptions faults;
     faults.delayMs["/api/building_masterplan"] = 3000;
     const test::DemoBackendServer backend{faults};
-    const Finished result{check({QStringLiteral("--base-url"), backend.origin(), QStringLiteral("--timeout"), QStringLiteral("1")})};
+    const Finished result{check({QStringLiteral("--base-url"), backend.origin(), QStringLiteral("--timeout"), QStringLiteral("1"),
+                                 QStringLiteral("--plans"), QStringLiteral("2")})};
 
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(line(result.out, "getHouse:"), "getHouse: ok, 3 houses");
     EXPECT_EQ(line(result.out, "getSections:"), "getSections: FAIL no answer within 1 s");
-    EXPECT_EQ(result.out.find("getAllSections"), std::string::npos) << result.out;
+    // Every operation has its line: those after the one cut short are not run.
+    for (const char* name : {"getAllSections", "getApartment", "getApartmentFilter", "getFilterData", "plans"}) {
+        EXPECT_EQ(line(result.out, std::string{name} + ":"), std::string{name} + ": not run, the time limit ran out first") << result.out;
+    }
+    EXPECT_EQ(result.err.find("[---"), std::string::npos) << result.err;
+}
+
+TEST(OperatorTools, HelpNamesEveryOptionAndTheExitStatuses)
+{
+    const std::vector<std::pair<const char*, std::vector<const char*>>> tools{
+        {MARLOWEN_CHECK_PROGRAM,
+         {"--env FILE", "--base-url URL", "--plans N|all", "--json", "--timeout SECONDS", "(default: 120)", "--decode KIND FILE", "--to-json",
+          "--assets [DIR]", "--built-in DIR", "--help", "Exit status: 0", "1 something fails", "2 bad arguments"}},
+        {MARLOWEN_RESTYLE_PROGRAM, {"FILE | URL | -", "--png FILE", "--width N", "(default: the plan's own size)", "--help", "Exit status: 0", "2 bad arguments"}},
+    };
+    for (const auto& [program, expected] : tools) {
+        const Finished result{run(program, {QStringLiteral("--help")})};
+        EXPECT_EQ(result.exitCode, 0) << program;
+        EXPECT_TRUE(result.err.empty()) << result.err;
+        for (const char* text : expected) {
+            EXPECT_NE(result.out.find(text), std::string::npos) << program << ": " << text << "\n" << result.out;
+        }
+    }
 }
 
 TEST_F(MarlowenCheckFixtures, MissingKeyNamesRecordKeyAndFragment)
@@ -485,6 +512,8 @@ TEST(MarlowenRestyle, ReadsStandardInputAndUrls)
     const Finished missing{run(MARLOWEN_RESTYLE_PROGRAM, {server.origin() + QStringLiteral("/plans/gone.svg")})};
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.err.find("404"), std::string::npos) << missing.err;
+    // One line: the tool's, not the kiosk's log line for the same failed request as well.
+    EXPECT_EQ(std::count(missing.err.begin(), missing.err.end(), '\n'), 1) << missing.err;
 }
 
 TEST(MarlowenRestyle, FailuresGoToStandardError)

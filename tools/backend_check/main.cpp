@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QTimer>
 
 #include <chrono>
@@ -39,6 +40,41 @@ constexpr const char* kUsage{
     "usage: marlowen-check [--env FILE | --base-url URL] [--plans N|all] [--json] [--timeout SECONDS]\n"
     "       marlowen-check --decode houses|sections|floors|facets FILE [--to-json | --json]\n"
     "       marlowen-check --assets [DIR] [--built-in DIR] [--env FILE]\n"};
+
+constexpr const char* kHelp{
+    "\n"
+    "Checks the sales back-end, saved back-end answers and the office's asset folder with the\n"
+    "kiosk's own code, and says exactly what fails: one line per operation or asset.\n"
+    "\n"
+    "Checking the back-end (the default): the six read operations, the apartment-completion rule\n"
+    "  --env FILE          read BASE_URL from FILE (default: data/ui_assets/.env of the program\n"
+    "                      folder this tool belongs to)\n"
+    "  --base-url URL      check this back-end instead: scheme and host, without /api\n"
+    "  --plans N|all       also fetch and restyle the first N distinct SVG plans of the floor\n"
+    "                      answer, or all of them (default: none)\n"
+    "  --json              one JSON document instead of lines\n"
+    "  --timeout SECONDS   end the run after this long (default: 120); the operation cut short\n"
+    "                      fails and those after it are listed as not run\n"
+    "\n"
+    "Decoding a saved answer:\n"
+    "  --decode KIND FILE  decode FILE with the kiosk's decoder for KIND: houses, sections,\n"
+    "                      floors or facets; prints ok and the record count, or the failure\n"
+    "  --to-json           print the decoded records as JSON instead (keys in the kiosk's order)\n"
+    "  --json              print the result as JSON\n"
+    "\n"
+    "Checking the office's content (see CONTENT.md):\n"
+    "  --assets [DIR]      check the office asset folder DIR over the built-in assets, as the\n"
+    "                      kiosk reads them: missing, undecodable, wrong size, overlay without\n"
+    "                      transparency, video libmpv cannot play, unknown file names\n"
+    "                      (default DIR: OFFICE_ASSETS of the settings, else /etc/marlowen/assets;\n"
+    "                      on Windows office-assets beside the program)\n"
+    "  --built-in DIR      the built-in asset folder, the one that holds assets/ (default:\n"
+    "                      data/ui_assets of the program folder)\n"
+    "\n"
+    "  -h, --help          this text\n"
+    "\n"
+    "Exit status: 0 everything checked is fine, 1 something fails (or the time ran out),\n"
+    "2 bad arguments or a file that cannot be read.\n"};
 
 struct Arguments {
     std::optional<QString> env;
@@ -256,7 +292,7 @@ int main(int argc, char* argv[])
         return kExitUsage;
     }
     if (arguments.help) {
-        print(kUsage);
+        print(std::string{kUsage} + kHelp);
         return kExitOk;
     }
     if (arguments.decodeKind) {
@@ -266,8 +302,9 @@ int main(int argc, char* argv[])
         return checkAssetFolders(arguments);
     }
 
-    // Failed requests also go to the kiosk's developer log on standard error, as in the kiosk.
-    installDeveloperLogHandler();
+    // Each failure is said once, by the report: the kiosk's own log lines for the same
+    // failures ("[--- ... ---]") stay out.
+    QLoggingCategory::setFilterRules(QStringLiteral("marlowen.dev.info=false"));
 
     DotEnv environment;
     if (arguments.baseUrl) {

@@ -104,7 +104,8 @@ else()
   set(marlowen_linked_depends
     "libqt6core6, libqt6gui6, libqt6network6, libqt6qml6, libqt6quick6, libqt6quickcontrols2-6, "
     "libqt6svg6, libqt6concurrent6, libqt6opengl6, libqt6dbus6, libqcoro6core0, libqcoro6network0, "
-    "libserialport0, libpugixml1v5, libsimdjson14, libxcb1, libsystemd0, libstdc++6, libc6, ")
+    "libserialport0, libpugixml1v5, libsimdjson14, libxcb1, libxcb-screensaver0, libxcb-dpms0, libsystemd0, "
+    "libstdc++6, libc6, ")
 endif()
 string(CONCAT CPACK_DEBIAN_PACKAGE_DEPENDS ${marlowen_linked_depends}
   "libmpv2, "

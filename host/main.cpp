@@ -82,6 +82,12 @@ int main(int argc, char** argv)
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication application{argc, argv};
     traceStartup("application");
+    // Without a console (Windows autostart) the log goes to a file, kept under its cap.
+    QTimer logFileCap;
+    if (!platform::logFilePath().empty()) {
+        QObject::connect(&logFileCap, &QTimer::timeout, [] { platform::keepLogFileSmall(); });
+        logFileCap.start(std::chrono::minutes{1});
+    }
 
     // Watchdog pings start now; start-up itself is covered by the manager's start timeout.
     host::ServiceNotifier serviceManager;

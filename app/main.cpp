@@ -6,16 +6,19 @@
 #include "marlowen/engine_entry.h"
 #include "marlowen/startup_trace.h"
 #include "marlowen_app.h"
+#include "services/asset_catalog.h"
 #include "services/com_port_commands.h"
 #include "services/server_api.h"
 #include "video_libraries/mpv_library.h"
 #include "window_manager/window_manager_plugin.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
 
+#include <algorithm>
 #include <clocale>
 #include <exception>
 
@@ -47,6 +50,24 @@ plugins::WindowManager& windowManager()
     return *manager;
 }
 
+// The office's own content, if its folder exists; the log says which and how much of it counts.
+QString officeAssetFolder(const DotEnv& environment)
+{
+    const QString named = environment.value(QString::fromLatin1(AssetFolders::kOfficeFolderKey)).value_or(QString{});
+    const QString folder = named.isEmpty() ? AssetFolders::defaultOfficeFolder() : named;
+    if (!QFileInfo{folder}.isDir()) {
+        if (!named.isEmpty()) {
+            devLog(QStringLiteral("Office assets: %1 is not a folder; showing the built-in assets").arg(folder));
+        }
+        return {};
+    }
+    const AssetFolders folders{QString{}, folder};
+    const auto& catalog = assetCatalog();
+    const auto overridden = std::count_if(catalog.begin(), catalog.end(), [&](const AssetSpec& spec) { return folders.fromOffice(spec.key); });
+    devLog(QStringLiteral("Office assets: %1 replaces %2 of %3 assets").arg(folder).arg(overridden).arg(catalog.size()));
+    return folder;
+}
+
 } // namespace
 
 MarlowenApp* main(const StartupContext& context)
@@ -70,7 +91,8 @@ MarlowenApp* main(const StartupContext& context)
         dependencies.comPortCommands = comPortCommands;
         dependencies.serverApi = &serverApi;
 
-        auto* app = new MarlowenApp(*context.engine, *context.window, context.assetsPath, dependencies);
+        const QString officeAssets = officeAssetFolder(environment);
+        auto* app = new MarlowenApp(*context.engine, *context.window, context.assetsPath, dependencies, officeAssets);
         // Owned by the root so that it outlives the holder that uses it.
         comPortCommands->setParent(app);
         QString error;
@@ -102,6 +124,5 @@ extern "C" Q_DECL_EXPORT int marlowen_app_main(const MarlowenEngineContext* cont
     for (int i = 0; i < context->argc; ++i) {
         startup.arguments << QString::fromUtf8(context->argv[i]);
     }
-    marlowen::main(startup);
-    return 0;
+    return marlowen::main(startup) != nullptr ? 0 : 1;
 }

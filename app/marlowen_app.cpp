@@ -26,13 +26,13 @@ namespace {
 MarlowenApp* currentApp = nullptr;
 } // namespace
 
-MarlowenApp::MarlowenApp(QQmlEngine& engine, QQuickWindow& window, QString assetsRoot, BlocDependencies dependencies)
+MarlowenApp::MarlowenApp(QQmlEngine& engine, QQuickWindow& window, QString assetsRoot, BlocDependencies dependencies, QString officeAssets)
     : QObject{&window},
       engine_{engine},
       window_{window},
       router_{new AppRouter(this)},
       blocs_{std::make_unique<BlocScope>()},
-      images_{std::make_shared<AssetImageStore>(std::move(assetsRoot))}
+      images_{std::make_shared<AssetImageStore>(std::move(assetsRoot), std::move(officeAssets))}
 {
     BlocList{dependencies}.initBloc(*blocs_);
 }

@@ -32,7 +32,8 @@ class MarlowenApp : public QObject {
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(marlowen::AppRouter* router READ router CONSTANT)
 public:
-    MarlowenApp(QQmlEngine& engine, QQuickWindow& window, QString assetsRoot, BlocDependencies dependencies);
+    // officeAssets: the office's own content, which overrides assetsRoot's key by key.
+    MarlowenApp(QQmlEngine& engine, QQuickWindow& window, QString assetsRoot, BlocDependencies dependencies, QString officeAssets = {});
     ~MarlowenApp() override;
 
     // Builds the root component into the window. False (with the reason) when it fails to load.

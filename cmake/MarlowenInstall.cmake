@@ -6,8 +6,9 @@
 #   data/app.so                the application library           component kiosk
 #   data/ui_assets/assets/...  pictures and the video            component kiosk
 #   data/ui_assets/.env        the site's settings (a template)  component settings
-#   bin/                       tools: demo back-end, simulator,  component tools
-#                              operator tools
+#   bin/                       operator tools: marlowen-check,   component operator-tools
+#                              marlowen-restyle
+#   bin/                       demo back-end, simulator          component tools
 #
 # Windows has no rpath: there the plug-in DLLs, the tools and the third-party DLLs sit beside
 # marlowen.exe, and windeployqt adds Qt. Tests and benchmarks are never installed.
@@ -98,8 +99,16 @@ foreach(tool IN LISTS marlowen_tool_targets)
   # Operator tools link data/app.so.
   set_property(TARGET ${tool} APPEND PROPERTY INSTALL_RPATH "$ORIGIN/../data")
 endforeach()
-if(marlowen_tool_targets)
-  install(TARGETS ${marlowen_tool_targets}
+# The operator tools are a component of their own: they go to the kiosk PC (the Debian
+# package marlowen-tools, the Windows program folder); the demo back-end and the simulator
+# stay development tools.
+set(marlowen_operator_tools marlowen-check marlowen-restyle)
+set(marlowen_development_tools ${marlowen_tool_targets})
+list(REMOVE_ITEM marlowen_development_tools ${marlowen_operator_tools})
+install(TARGETS ${marlowen_operator_tools}
+  RUNTIME DESTINATION ${marlowen_tool_destination} COMPONENT operator-tools)
+if(marlowen_development_tools)
+  install(TARGETS ${marlowen_development_tools}
     RUNTIME DESTINATION ${marlowen_tool_destination} COMPONENT tools)
 endif()
 # The simulator's pseudo-terminal needs this preload to take a serial port's modem-line

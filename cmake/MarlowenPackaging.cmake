@@ -12,8 +12,10 @@
 # a package's private files; /opt would put it outside the distribution's paths, its settings
 # outside /etc and its program off PATH.
 #
-# The tools (component tools) and the plain-install settings file (component settings) are not
-# in the package.
+# A second package, marlowen-tools, holds the operator tools (component operator-tools) in
+# /usr/lib/marlowen/bin with links in /usr/bin; they use the kiosk's data/app.so and settings.
+# The development tools (component tools) and the plain-install settings file (component
+# settings) are in neither package.
 
 if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
   return() # Windows: the program folder from `cmake --install` is what gets deployed
@@ -32,7 +34,7 @@ install(FILES "${PROJECT_SOURCE_DIR}/packaging/marlowen.svg"
   DESTINATION /usr/share/icons/hicolor/scalable/apps COMPONENT system EXCLUDE_FROM_ALL)
 install(FILES "${PROJECT_SOURCE_DIR}/packaging/marlowen.service"
   DESTINATION /usr/lib/systemd/user COMPONENT system EXCLUDE_FROM_ALL)
-install(FILES "${PROJECT_SOURCE_DIR}/docs/DEPLOYMENT.md"
+install(FILES "${PROJECT_SOURCE_DIR}/docs/DEPLOYMENT.md" "${PROJECT_SOURCE_DIR}/docs/CONTENT.md"
   DESTINATION /usr/share/doc/marlowen COMPONENT system EXCLUDE_FROM_ALL)
 install(CODE "
   set(root \"\$ENV{DESTDIR}\")
@@ -40,6 +42,13 @@ install(CODE "
   file(CREATE_LINK ../lib/marlowen/marlowen \"\${root}/usr/bin/marlowen\" SYMBOLIC)
   file(CREATE_LINK ${MARLOWEN_PACKAGE_SETTINGS} \"\${root}${MARLOWEN_PACKAGE_PREFIX}/data/ui_assets/.env\" SYMBOLIC)
   " COMPONENT system EXCLUDE_FROM_ALL)
+install(CODE "
+  set(root \"\$ENV{DESTDIR}\")
+  file(MAKE_DIRECTORY \"\${root}/usr/bin\")
+  foreach(tool marlowen-check marlowen-restyle)
+    file(CREATE_LINK ../lib/marlowen/bin/\${tool} \"\${root}/usr/bin/\${tool}\" SYMBOLIC)
+  endforeach()
+  " COMPONENT operator-links EXCLUDE_FROM_ALL)
 
 set(CPACK_PACKAGE_NAME marlowen)
 set(CPACK_PACKAGE_VENDOR "com.marlowen")
@@ -56,12 +65,25 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_SET_DESTDIR ON)
 set(CPACK_INSTALL_PREFIX "${MARLOWEN_PACKAGE_PREFIX}")
 set(CPACK_PACKAGING_INSTALL_PREFIX "${MARLOWEN_PACKAGE_PREFIX}")
-# One package made of these two components (a monolithic package would take every component
-# that a plain install takes, tools included, and none excluded from it).
-set(CPACK_COMPONENTS_ALL kiosk system)
+# Two packages, one per group of components (a monolithic package would take every component
+# that a plain install takes, development tools included, and none excluded from it).
+set(CPACK_COMPONENTS_ALL kiosk system operator-tools operator-links)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
-set(CPACK_DEBIAN_PACKAGE_NAME marlowen)
+set(CPACK_COMPONENTS_GROUPING ONE_PER_GROUP)
+set(CPACK_COMPONENT_KIOSK_GROUP main)
+set(CPACK_COMPONENT_SYSTEM_GROUP main)
+set(CPACK_COMPONENT_OPERATOR-TOOLS_GROUP operator)
+set(CPACK_COMPONENT_OPERATOR-LINKS_GROUP operator)
+set(CPACK_DEBIAN_MAIN_PACKAGE_NAME marlowen)
+set(CPACK_DEBIAN_OPERATOR_PACKAGE_NAME marlowen-tools)
+set(CPACK_DEBIAN_OPERATOR_PACKAGE_SECTION admin)
+set(CPACK_DEBIAN_MAIN_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+# CPack puts the one summary line of CPACK_PACKAGE_DESCRIPTION_SUMMARY above each package's
+# description, so this one starts by saying which part of the kiosk it is.
+string(CONCAT CPACK_DEBIAN_OPERATOR_DESCRIPTION
+  "The kiosk's operator tools. marlowen-check checks the sales back-end, saved back-end answers "
+  "and the office's asset folder with the kiosk's own code; marlowen-restyle restyles and draws "
+  "one floor plan as the kiosk does.")
 
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
@@ -74,14 +96,16 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://marlowen.invalid")
 find_program(MARLOWEN_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(MARLOWEN_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS "${CMAKE_LIBRARY_OUTPUT_DIRECTORY}")
+  # data/app.so is the kiosk package's own library, which the operator tools link.
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS "${CMAKE_LIBRARY_OUTPUT_DIRECTORY};${MARLOWEN_PROGRAM_DIR}/data")
   set(marlowen_linked_depends "")
 else()
   message(STATUS "dpkg-shlibdeps not found (package dpkg-dev): the Debian package lists its libraries by hand")
   set(marlowen_linked_depends
     "libqt6core6, libqt6gui6, libqt6network6, libqt6qml6, libqt6quick6, libqt6quickcontrols2-6, "
     "libqt6svg6, libqt6concurrent6, libqt6opengl6, libqt6dbus6, libqcoro6core0, libqcoro6network0, "
-    "libserialport0, libpugixml1v5, libsimdjson14, libxcb1, libstdc++6, libc6, ")
+    "libserialport0, libpugixml1v5, libsimdjson14, libxcb1, libxcb-screensaver0, libxcb-dpms0, libsystemd0, "
+    "libstdc++6, libc6, ")
 endif()
 string(CONCAT CPACK_DEBIAN_PACKAGE_DEPENDS ${marlowen_linked_depends}
   "libmpv2, "
@@ -89,6 +113,8 @@ string(CONCAT CPACK_DEBIAN_PACKAGE_DEPENDS ${marlowen_linked_depends}
   "qml6-module-qtquick-layouts, qml6-module-qtquick-shapes, qml6-module-qtquick-window, "
   "qml6-module-qtqml, qml6-module-qtqml-models, qml6-module-qtqml-workerscript")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, libgl1-mesa-dri")
+# The tools use the kiosk's application library and settings: exactly this version of it.
+set(CPACK_DEBIAN_OPERATOR_PACKAGE_DEPENDS "marlowen (= ${CPACK_PACKAGE_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE})")
 # The settings file is the site's: dpkg keeps local changes on upgrade and asks before replacing.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${PROJECT_SOURCE_DIR}/packaging/debian/conffiles")
 

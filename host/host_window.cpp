@@ -70,7 +70,12 @@ bool HostWindow::create(const QString& title, QPoint origin, QSize size)
     // after the plug-ins are registered. The window is shown right after, so the first frame
     // it draws already holds the application's root page (a Qt window draws only when shown).
     QTimer::singleShot(0, window_.get(), [this] {
-        runEntryPoint();
+        if (const int status = runEntryPoint(); status != 0) {
+            // Start-up stopped and said why in its log: end the process rather than stay
+            // alive without a screen, so that the service manager restarts it.
+            QCoreApplication::exit(status);
+            return;
+        }
         traceStartup("entry point returned");
         QTimer::singleShot(0, window_.get(), [this] {
             window_->show();
@@ -78,30 +83,40 @@ bool HostWindow::create(const QString& title, QPoint origin, QSize size)
         });
     });
 
+    // frameSwapped comes from the render thread: several may be queued before the first
+    // reaches this thread, so a flag, not a disconnect, makes it once.
+    QObject::connect(window_.get(), &QQuickWindow::frameSwapped, window_.get(), [this] {
+        if (std::exchange(firstFrameDrawn_, true)) {
+            return;
+        }
+        for (const auto& handler : std::exchange(firstFrameHandlers_, {})) {
+            handler();
+        }
+    });
+
     // For smoke tests and the start-up benchmark: say when the first frame is on screen and,
     // if asked, close the window right after it (the normal close path, exit code 0).
-    const bool reportFirstFrame = !qEnvironmentVariableIsEmpty("MARLOWEN_REPORT_FIRST_FRAME");
-    // MARLOWEN_CLOSE_AFTER_FIRST_FRAME=<ms> closes that long after the first frame.
-    const bool closeAfterFirstFrame = !qEnvironmentVariableIsEmpty("MARLOWEN_CLOSE_AFTER_FIRST_FRAME");
-    const int closeDelayMs = qEnvironmentVariableIntValue("MARLOWEN_CLOSE_AFTER_FIRST_FRAME");
-    if (reportFirstFrame || closeAfterFirstFrame) {
-        // frameSwapped comes from the render thread: several may be queued before the first
-        // reaches this thread, so a flag, not a disconnect, makes it once.
-        auto seen = std::make_shared<bool>(false);
-        QObject::connect(window_.get(), &QQuickWindow::frameSwapped, window_.get(), [this, seen, reportFirstFrame, closeAfterFirstFrame, closeDelayMs] {
-            if (std::exchange(*seen, true)) {
-                return;
-            }
-            if (reportFirstFrame) {
-                std::fprintf(stderr, "marlowen: first frame at %lld ms since the epoch\n", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
-                std::fflush(stderr);
-            }
-            if (closeAfterFirstFrame) {
-                QTimer::singleShot(closeDelayMs, window_.get(), [this] { window_->close(); });
-            }
+    if (!qEnvironmentVariableIsEmpty("MARLOWEN_REPORT_FIRST_FRAME")) {
+        whenFirstFrameDrawn([] {
+            std::fprintf(stderr, "marlowen: first frame at %lld ms since the epoch\n", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+            std::fflush(stderr);
         });
     }
+    // MARLOWEN_CLOSE_AFTER_FIRST_FRAME=<ms> closes that long after the first frame.
+    if (!qEnvironmentVariableIsEmpty("MARLOWEN_CLOSE_AFTER_FIRST_FRAME")) {
+        const int closeDelayMs = qEnvironmentVariableIntValue("MARLOWEN_CLOSE_AFTER_FIRST_FRAME");
+        whenFirstFrameDrawn([this, closeDelayMs] { QTimer::singleShot(closeDelayMs, window_.get(), [this] { window_->close(); }); });
+    }
     return true;
+}
+
+void HostWindow::whenFirstFrameDrawn(std::function<void()> handler)
+{
+    if (firstFrameDrawn_) {
+        handler();
+        return;
+    }
+    firstFrameHandlers_.push_back(std::move(handler));
 }
 
 bool HostWindow::loadApplication()
@@ -126,7 +141,7 @@ bool HostWindow::loadApplication()
     return true;
 }
 
-void HostWindow::runEntryPoint()
+int HostWindow::runEntryPoint()
 {
     const QByteArray assets = QDir{settings_.assetsPath}.absolutePath().toUtf8();
     std::vector<QByteArray> arguments;
@@ -141,7 +156,7 @@ void HostWindow::runEntryPoint()
     const MarlowenEngineContext context{
         kMarlowenEntryAbiVersion, engine_.get(), window_.get(), assets.constData(), static_cast<int>(argv.size()), argv.data(),
     };
-    entry_(&context);
+    return entry_(&context);
 }
 
 bool ThemeChangeFilter::nativeEventFilter(const QByteArray& /*eventType*/, void* message, qintptr* /*result*/)
@@ -161,6 +176,7 @@ void HostWindow::destroy()
     // The window's items belong to the engine's components: the window goes first.
     window_.reset();
     engine_.reset();
+    firstFrameDrawn_ = false;
     plugins::PluginRegistry::instance().clear();
     // The application library stays loaded: Qt keeps type and resource registrations from
     // it until the process ends.

@@ -11,7 +11,9 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 class QQmlEngine;
 class QQuickWindow;
@@ -42,13 +44,16 @@ public:
     // errorString() and nothing is left half-built.
     [[nodiscard]] bool create(const QString& title, QPoint origin, QSize size);
 
+    // Runs `handler` on the UI thread once the application's first frame is on screen.
+    void whenFirstFrameDrawn(std::function<void()> handler);
+
     [[nodiscard]] const QString& errorString() const noexcept { return error_; }
     [[nodiscard]] QQuickWindow* window() const noexcept { return window_.get(); }
     [[nodiscard]] QQmlEngine* engine() const noexcept { return engine_.get(); }
 
 private:
     bool loadApplication();
-    void runEntryPoint();
+    [[nodiscard]] int runEntryPoint();
     void destroy();
 
     EngineStartSettings settings_;
@@ -57,6 +62,8 @@ private:
     std::unique_ptr<QQmlEngine> engine_;
     std::unique_ptr<QQuickWindow> window_;
     std::unique_ptr<ThemeChangeFilter> themeFilter_;
+    std::vector<std::function<void()>> firstFrameHandlers_;
+    bool firstFrameDrawn_{false};
     QString error_;
 };
 

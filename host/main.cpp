@@ -6,20 +6,45 @@
 #include "host_window.h"
 #include "marlowen/startup_trace.h"
 #include "platform/platform.h"
+#include "service_notifier.h"
 #include "video_libraries/mpv_library.h"
 
 #include <QGuiApplication>
 #include <QQuickWindow>
+#include <QTimer>
 #include <QSGRendererInterface>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 namespace {
+
+using namespace marlowen;
 
 void printError(const QString& text)
 {
     std::fprintf(stderr, "marlowen: %s\n", qPrintable(text));
     std::fflush(stderr);
+}
+
+// For the watchdog test only: MARLOWEN_TEST_FREEZE_UI_MS=<ms> stops the UI thread for good
+// that long after the first frame, as a hung kiosk would.
+void freezeUiThreadIfAsked(host::HostWindow& window)
+{
+    if (qEnvironmentVariableIsEmpty("MARLOWEN_TEST_FREEZE_UI_MS")) {
+        return;
+    }
+    const int delayMs = qEnvironmentVariableIntValue("MARLOWEN_TEST_FREEZE_UI_MS");
+    window.whenFirstFrameDrawn([delayMs] {
+        QTimer::singleShot(delayMs, [] {
+            std::fprintf(stderr, "marlowen: UI thread frozen (MARLOWEN_TEST_FREEZE_UI_MS)\n");
+            std::fflush(stderr);
+            for (;;) {
+                std::this_thread::sleep_for(std::chrono::hours{1});
+            }
+        });
+    });
 }
 
 } // namespace
@@ -57,12 +82,24 @@ int main(int argc, char** argv)
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication application{argc, argv};
     traceStartup("application");
+    // Without a console (Windows autostart) the log goes to a file, kept under its cap.
+    QTimer logFileCap;
+    if (!platform::logFilePath().empty()) {
+        QObject::connect(&logFileCap, &QTimer::timeout, [] { platform::keepLogFileSmall(); });
+        logFileCap.start(std::chrono::minutes{1});
+    }
 
+    // Watchdog pings start now; start-up itself is covered by the manager's start timeout.
+    host::ServiceNotifier serviceManager;
     host::HostWindow window{host::EngineStartSettings::forProgramFolder(QCoreApplication::applicationDirPath(), arguments)};
     if (!window.create(QStringLiteral("marlowen"), QPoint{10, 10}, QSize{1280, 720})) {
         printError(window.errorString());
         return 1;
     }
+    window.whenFirstFrameDrawn([&serviceManager] { serviceManager.notifyReady(); });
+    freezeUiThreadIfAsked(window);
     // Closing the window ends the loop (quit on last window closed) with exit code 0.
-    return QGuiApplication::exec();
+    const int status = QGuiApplication::exec();
+    serviceManager.notifyStopping();
+    return status;
 }

@@ -56,7 +56,8 @@ QImage decode(const QString& path, const QString& key)
 
 } // namespace
 
-AssetImageStore::AssetImageStore(QString assetsRoot) : assetsRoot_{std::move(assetsRoot)}
+AssetImageStore::AssetImageStore(QString assetsRoot, QString officeFolder)
+    : folders_{std::move(assetsRoot), std::move(officeFolder)}
 {
     pool_.setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 2, 1, 4));
 }
@@ -68,7 +69,7 @@ AssetImageStore::~AssetImageStore()
 
 QString AssetImageStore::filePath(const QString& key) const
 {
-    return QDir{assetsRoot_}.filePath(key);
+    return folders_.filePath(key);
 }
 
 QFuture<QImage> AssetImageStore::entry(const QString& key)

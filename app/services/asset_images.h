@@ -8,6 +8,8 @@
 #include <QString>
 #include <QThreadPool>
 
+#include "services/asset_catalog.h"
+
 #include <memory>
 
 namespace marlowen {
@@ -16,7 +18,8 @@ namespace marlowen {
 // that asks for a picture still being decoded waits for that decode instead of starting another.
 class AssetImageStore {
 public:
-    explicit AssetImageStore(QString assetsRoot);
+    // officeFolder: the office's pictures, which override the built-in ones key by key.
+    explicit AssetImageStore(QString assetsRoot, QString officeFolder = {});
     ~AssetImageStore();
     AssetImageStore(const AssetImageStore&) = delete;
     AssetImageStore& operator=(const AssetImageStore&) = delete;
@@ -28,7 +31,9 @@ public:
     [[nodiscard]] QImage image(const QString& key);
 
     [[nodiscard]] bool isCached(const QString& key) const;
+    // The file a key is read from: the office's when it has one.
     [[nodiscard]] QString filePath(const QString& key) const;
+    [[nodiscard]] const AssetFolders& folders() const noexcept { return folders_; }
 
     // Waits for every decode started so far (tests, benchmarks).
     void waitForAll();
@@ -36,7 +41,7 @@ public:
 private:
     QFuture<QImage> entry(const QString& key);
 
-    QString assetsRoot_;
+    AssetFolders folders_;
     // Its own few threads: decoding must leave cores to the UI and render threads.
     QThreadPool pool_;
     mutable QMutex mutex_;

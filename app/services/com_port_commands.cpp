@@ -4,6 +4,7 @@
 #include "serial_port/serial_port.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QStringList>
 
@@ -40,9 +41,10 @@ QByteArray wireBytes(const QString& command)
 
 } // namespace
 
-ComPortCommands::ComPortCommands(QString portName, QObject* parent)
+ComPortCommands::ComPortCommands(QString portName, QObject* parent, MonotonicClock clock)
     : QObject{parent}
     , portName_{std::move(portName)}
+    , clock_{clock ? std::move(clock) : MonotonicClock{[] { return QDeadlineTimer::current().deadline(); }}}
 {
 }
 
@@ -70,7 +72,9 @@ void ComPortCommands::initPort()
         return;
     }
     initialized_ = true;
-    openPort();
+    if (const auto failure = openPort(!configured_)) {
+        devLog(bracketed(*failure));
+    }
     if (auto* application = qGuiApp) {
         applicationState_ = QGuiApplication::applicationState();
         // Never disconnected: the link follows the application's active state for the whole run.
@@ -78,30 +82,51 @@ void ComPortCommands::initPort()
     }
 }
 
-void ComPortCommands::openPort()
+std::optional<QString> ComPortCommands::openPort(bool applySettings)
 {
     QString error;
     if (port_ == nullptr) {
+        // A device that was absent when the link started is looked up again.
         port_ = plugins::SerialPort::byName(portName_, &error);
         if (port_ == nullptr) {
-            devLog(bracketed(QStringLiteral("%1: %2").arg(portName_, error)));
-            return;
+            return QStringLiteral("%1: %2").arg(portName_, error);
         }
     }
     if (!port_->open(plugins::SerialPort::Mode::Write, &error)) {
-        devLog(bracketed(QStringLiteral("%1: %2").arg(portName_, error)));
-        return;
+        return QStringLiteral("%1: %2").arg(portName_, error);
     }
-    // The line settings are applied once, on the first open that succeeds; a reopen keeps
-    // what the system kept from then.
-    if (!configured_) {
+    if (applySettings) {
         try {
             port_->configure(kLineSettings);
             configured_ = true;
         } catch (const plugins::SerialError& failure) {
-            devLog(bracketed(QStringLiteral("%1: %2").arg(portName_, QString::fromUtf8(failure.what()))));
+            return QStringLiteral("%1: %2").arg(portName_, QString::fromUtf8(failure.what()));
         }
     }
+    return std::nullopt;
+}
+
+void ComPortCommands::reopenIfDue()
+{
+    if (!initialized_ || applicationState_ != Qt::ApplicationActive || isPortOpen()) {
+        return;
+    }
+    const qint64 now = clock_();
+    if (lastReopenAt_.has_value() && now - *lastReopenAt_ < kReopenIntervalMs) {
+        return;
+    }
+    lastReopenAt_ = now;
+    // A device plugged in again starts with the system's default line: the settings go on
+    // every reopen made here.
+    if (const auto failure = openPort(true)) {
+        if (*failure != reopenFailure_) {
+            devLog(bracketed(*failure));
+            reopenFailure_ = *failure;
+        }
+        return;
+    }
+    reopenFailure_.clear();
+    devLog(QStringLiteral("%1: reopened").arg(portName_));
 }
 
 void ComPortCommands::onApplicationStateChanged(Qt::ApplicationState state)
@@ -109,8 +134,11 @@ void ComPortCommands::onApplicationStateChanged(Qt::ApplicationState state)
     const Qt::ApplicationState previous = applicationState_;
     applicationState_ = state;
     if (state == Qt::ApplicationActive) {
+        // On resume the port keeps what the system kept from the first configuration.
         if (!isPortOpen()) {
-            openPort();
+            if (const auto failure = openPort(!configured_)) {
+                devLog(bracketed(*failure));
+            }
         }
     } else if (previous == Qt::ApplicationActive && port_ != nullptr) {
         port_->close();
@@ -147,6 +175,7 @@ void ComPortCommands::write(const QString& command)
     const QStringList ports = plugins::SerialPort::listPorts();
     devLog(QStringLiteral("AvailablePort [%1]").arg(ports.join(QStringLiteral(", "))));
     devLog(QStringLiteral("Command ") + command);
+    reopenIfDue();
     if (port_ == nullptr) {
         devLog(QStringLiteral("Порт закрыт"));
         return;

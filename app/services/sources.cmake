@@ -1,4 +1,5 @@
 target_sources(app PRIVATE
+  services/asset_catalog.cpp services/asset_catalog.h
   services/asset_images.cpp services/asset_images.h
   services/custom_image_cache.cpp services/custom_image_cache.h)
 include(services/server.cmake OPTIONAL)

@@ -9,8 +9,17 @@
 namespace marlowen::platform {
 
 // Attaches to the parent console or, under a debugger, creates one. Returns true when a new console
-// was created (the caller then resynchronises its own output streams).
+// was created (the caller then resynchronises its own output streams). With no console at all
+// (Windows, started from autostart or Explorer) standard output and error go to the log file
+// instead: logFilePath() says where.
 bool attachConsole();
+
+// The log file written instead of a console; empty when there is none (elsewhere: always).
+[[nodiscard]] std::string logFilePath();
+
+// Keeps the log file under its cap: once it has grown past it, it is moved aside and a new one
+// started. Call it now and then; does nothing without a log file.
+void keepLogFileSmall();
 
 // COM single-threaded apartment for the lifetime of the object (no-op elsewhere).
 class ComApartment {

@@ -9,8 +9,10 @@ class QWindow;
 namespace marlowen::plugins {
 
 // Keeps the display from blanking while active. Linux: the desktop's screen-saver service
-// (org.freedesktop.ScreenSaver Inhibit over D-Bus), else xdg-screensaver when installed;
-// Windows: the thread's execution state. Released when inactive or destroyed.
+// (org.freedesktop.ScreenSaver Inhibit over D-Bus), else xdg-screensaver when installed, else
+// (a bare X session) the X server's screen saver suspended and DPMS switched off through XCB;
+// Windows: the thread's execution state. Released when inactive or destroyed. The log says
+// which mechanism holds it.
 class DisplayWakeLock : public QObject {
     Q_OBJECT
 public:
@@ -24,8 +26,9 @@ public:
     void setActive(bool active);
     [[nodiscard]] bool isActive() const noexcept { return active_; }
 
-    // How the lock is held right now: "screensaver-dbus", "xdg-screensaver", "execution-state"
-    // or empty when nothing holds it.
+    // How the lock is held right now: "screensaver-dbus", "xdg-screensaver", "x11-screensaver"
+    // (with "+dpms" when DPMS was on and is held off), "execution-state", or empty when
+    // nothing holds it.
     [[nodiscard]] QString mechanism() const { return mechanism_; }
 
     static constexpr auto kServiceName = "org.freedesktop.ScreenSaver";
@@ -38,6 +41,8 @@ private:
     void acquire();
     void releaseLock();
     void setMechanism(const QString& mechanism);
+    bool suspendX11ScreenSaver();
+    void resumeX11ScreenSaver();
 
     QPointer<QWindow> window_;
     bool active_{false};
@@ -46,6 +51,8 @@ private:
     quint32 cookie_{0};
     bool requestInFlight_{false};
     quintptr xdgWindow_{0};
+    bool x11Suspended_{false};
+    bool x11DpmsWasOn_{false};
 };
 
 } // namespace marlowen::plugins

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 namespace marlowen {
 namespace {
 
@@ -73,6 +76,62 @@ TEST(HostProgramTest, ExitsWithOneWhenThereIsNoDisplay)
     EXPECT_EQ(run.status, QProcess::NormalExit);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.standardError.startsWith(QStringLiteral("marlowen: no display"))) << run.standardError.toStdString();
+}
+
+// A program folder of the build's binaries with settings of the test's own.
+class ProgramFolder {
+public:
+    explicit ProgramFolder(const std::optional<QByteArray>& env)
+    {
+        const QDir build{QStringLiteral(MARLOWEN_PROGRAM_DIR)};
+        const QDir folder{dir_.path()};
+        // A copy, not a link: the host finds data/ beside its real path.
+        (void)QFile::copy(build.filePath(QStringLiteral("marlowen")), program());
+        (void)folder.mkpath(QStringLiteral("data/ui_assets"));
+        (void)QFile::link(build.filePath(QStringLiteral("lib")), folder.filePath(QStringLiteral("lib")));
+        (void)QFile::link(build.filePath(QStringLiteral("data/app.so")), folder.filePath(QStringLiteral("data/app.so")));
+        (void)QFile::link(build.filePath(QStringLiteral("data/ui_assets/assets")), folder.filePath(QStringLiteral("data/ui_assets/assets")));
+        if (env.has_value()) {
+            QFile file{folder.filePath(QStringLiteral("data/ui_assets/.env"))};
+            if (file.open(QIODevice::WriteOnly)) {
+                file.write(*env);
+            }
+        }
+    }
+
+    [[nodiscard]] QString program() const { return QDir{dir_.path()}.filePath(QStringLiteral("marlowen")); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+TEST(HostProgramTest, ExitsWithOneAfterTheLogLineWhenStartUpStopsOnItsSettings)
+{
+    struct Case {
+        const char* name;
+        std::optional<QByteArray> env;
+        const char* reason;
+    };
+    const std::vector<Case> cases{
+        {"no .env", std::nullopt, "not found"},
+        {"empty .env", QByteArray{}, "empty"},
+        {"BASE_URL without scheme", QByteArray{"BASE_URL=sales.example.org\n"}, "BASE_URL"},
+        {"no BASE_URL", QByteArray{"SERIAL_PORT=/dev/ttyUSB0\n"}, "BASE_URL"},
+    };
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("MARLOWEN_REPORT_FIRST_FRAME"), QStringLiteral("1"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProgramFolder folder{c.env};
+        const ProgramRun run = runProgram(folder.program(), environment);
+        EXPECT_EQ(run.status, QProcess::NormalExit);
+        EXPECT_EQ(run.exitCode, 1) << run.standardError.toStdString();
+        const QStringList failures = run.standardError.split(u'\n').filter(QStringLiteral("Start-up failed: "));
+        ASSERT_EQ(failures.size(), 1) << run.standardError.toStdString();
+        EXPECT_TRUE(failures.first().contains(QLatin1String(c.reason))) << failures.first().toStdString();
+        EXPECT_FALSE(run.standardError.contains(QStringLiteral("first frame"))) << "no screen is ever shown";
+    }
 }
 
 TEST(HostWindowTest, CreatesTheWindowHiddenAtTheLogicalOriginAndSize)

@@ -2,11 +2,15 @@
 #include "marlowen_app.h"
 #include "plugin_registrant.h"
 #include "routers/router.h"
+#include "services/asset_images.h"
 #include "support/log_capture.h"
 #include "video_libraries/mpv_library.h"
 #include "window_manager/window_manager_plugin.h"
 
+#include <QColor>
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -71,6 +75,39 @@ TEST(StartupTest, BuildsTheRootWithTheMasterPlanAsFirstPage)
     EXPECT_EQ(current->objectName(), QStringLiteral("MainScreen"));
     EXPECT_EQ(app->router()->stack(), QStringList{QStringLiteral("MainRoute")});
     EXPECT_FALSE(log.contains(QStringLiteral("Start-up failed"))) << log.lines().join('\n').toStdString();
+}
+
+TEST(StartupTest, TheOfficeAssetFolderNamedInTheSettingsOverridesTheBuiltInPicturesKeyByKey)
+{
+    QTemporaryDir office;
+    ASSERT_TRUE(QDir{office.path()}.mkpath(QStringLiteral("gen_plans")));
+    QImage plan{1920, 1080, QImage::Format_RGB888};
+    plan.fill(Qt::red);
+    ASSERT_TRUE(plan.save(office.filePath(QStringLiteral("gen_plans/gp_1.png"))));
+
+    test::LogCapture log;
+    HostedEngine hosted;
+    AssetFolder assets{QStringLiteral("BASE_URL=http://127.0.0.1:9\nOFFICE_ASSETS=%1\n").arg(office.path()).toUtf8()};
+    MarlowenApp* app = hosted.start(assets.path());
+    ASSERT_NE(app, nullptr) << log.lines().join('\n').toStdString();
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("Office assets: %1 replaces 1 of 51 assets").arg(office.path()))) << log.lines().join('\n').toStdString();
+    const QImage shown = app->images().image(QStringLiteral("assets/gen_plans/gp_1.png"));
+    EXPECT_EQ(shown.pixelColor(960, 540), QColor{Qt::red});
+    const QImage builtIn = app->images().image(QStringLiteral("assets/gen_plans/gp_16.png"));
+    ASSERT_FALSE(builtIn.isNull());
+    EXPECT_NE(builtIn.pixelColor(960, 540), QColor{Qt::red});
+}
+
+TEST(StartupTest, AnOfficeAssetFolderThatIsNotThereIsLoggedAndTheBuiltInPicturesShow)
+{
+    test::LogCapture log;
+    HostedEngine hosted;
+    AssetFolder assets{QByteArray{"BASE_URL=http://127.0.0.1:9\nOFFICE_ASSETS=/nonexistent/office\n"}};
+    MarlowenApp* app = hosted.start(assets.path());
+    ASSERT_NE(app, nullptr) << log.lines().join('\n').toStdString();
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("Office assets: /nonexistent/office is not a folder; showing the built-in assets")))
+        << log.lines().join('\n').toStdString();
+    EXPECT_FALSE(app->images().image(QStringLiteral("assets/gen_plans/gp_1.png")).isNull());
 }
 
 TEST(StartupTest, AsksForFullScreenWithoutWaiting)

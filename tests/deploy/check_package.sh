@@ -2,7 +2,8 @@
 # Builds the Debian package with `cpack -G DEB` into a temporary folder and checks what it
 # holds: the program folder under /usr/lib/marlowen, the launcher link, the settings in /etc
 # as a conffile, the desktop entry, the icon and the systemd user unit; no tools or tests;
-# the run-time dependencies; and that the unpacked binaries find their libraries.
+# the run-time dependencies; and that the unpacked binaries find their libraries. The second
+# package, marlowen-tools, holds the operator tools, which run from the installed packages.
 #   check_package.sh <build dir>
 set -uo pipefail
 
@@ -27,13 +28,15 @@ cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.lo
 }
 seconds=$((SECONDS - started))
 packages=("$work"/out/*.deb)
-[[ ${#packages[@]} -eq 1 && -f ${packages[0]} ]] || {
+deb=$(ls "$work"/out/marlowen_*.deb 2>/dev/null)
+tools_deb=$(ls "$work"/out/marlowen-tools_*.deb 2>/dev/null)
+[[ ${#packages[@]} -eq 2 && -f $deb && -f $tools_deb ]] || {
   ls -la "$work/out"
-  echo "FAIL: expected one .deb"
+  echo "FAIL: expected two packages, marlowen and marlowen-tools"
   exit 1
 }
-deb=${packages[0]}
 dpkg-deb -c "$deb" >"$work/contents.txt"
+dpkg-deb -c "$tools_deb" >"$work/tools-contents.txt"
 
 # 1. What is in it: path and, for links, the target.
 has() { grep -qE "$1" "$work/contents.txt" || fail "the package lacks $2"; }
@@ -51,11 +54,21 @@ has "^l.* \./usr/bin/marlowen -> \.\./lib/marlowen/marlowen$" "the /usr/bin/marl
 has " \./usr/share/applications/marlowen\.desktop$" "the desktop entry"
 has " \./usr/share/icons/hicolor/scalable/apps/marlowen\.svg$" "the icon"
 has " \./usr/lib/systemd/user/marlowen\.service$" "the systemd user unit"
+has " \./usr/share/doc/marlowen/CONTENT\.md$" "the content kit"
 asset_count=$(grep -c " $prefix/data/ui_assets/assets/.*[^/]$" "$work/contents.txt")
 build_assets=$(find "$build/data/ui_assets/assets" -type f | wc -l)
 [[ $asset_count -eq $build_assets ]] || fail "$asset_count assets in the package, $build_assets in the build"
 unwanted=$(grep -E '_test$|bench|marlowen-(demo|light|check|restyle|bare)|pty_modem_shim|/bin/marlowen-' "$work/contents.txt")
 [[ -z $unwanted ]] || fail "tools or tests in the package: $unwanted"
+
+# The operator tools' package: the two tools and their links, nothing else of ours.
+for tool in marlowen-check marlowen-restyle; do
+  grep -qE "^-rwxr-xr-x .* $prefix/bin/$tool$" "$work/tools-contents.txt" || fail "marlowen-tools lacks $tool"
+  grep -qE "^l.* \./usr/bin/$tool -> \.\./lib/marlowen/bin/$tool$" "$work/tools-contents.txt" || fail "marlowen-tools lacks the /usr/bin/$tool link"
+done
+unwanted=$(grep -E '_test$|bench|marlowen-(demo|light|bare)|pty_modem_shim|\.so$|/data/' "$work/tools-contents.txt")
+[[ -z $unwanted ]] || fail "more than the operator tools in marlowen-tools: $unwanted"
+dpkg-deb -f "$tools_deb" Depends | grep -q 'marlowen (= ' || fail "marlowen-tools does not depend on its kiosk: $(dpkg-deb -f "$tools_deb" Depends)"
 
 # 2. Control data: dependencies (linked libraries and those loaded at run time), conffile.
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -87,6 +100,9 @@ if command -v systemd-analyze >/dev/null; then
   sed "s|^ExecStart=/usr/bin/marlowen|ExecStart=$work/root/usr/lib/marlowen/marlowen|" \
     "$work/root/usr/lib/systemd/user/marlowen.service" >"$unit"
   grep -qx 'ExecStart=/usr/bin/marlowen' "$source_dir/packaging/marlowen.service" || fail "the unit does not start /usr/bin/marlowen"
+  # Readiness and the watchdog: systemd restarts a kiosk whose UI thread hangs.
+  grep -qx 'Type=notify' "$unit" && grep -qx 'NotifyAccess=main' "$unit" && grep -qE '^WatchdogSec=[1-9]' "$unit" \
+    || fail "the unit is not Type=notify with NotifyAccess=main and a WatchdogSec"
   if ! SYSTEMD_LOG_LEVEL=warning systemd-analyze verify --man=no "$unit" >"$work/verify.txt" 2>&1 \
     || grep -q 'marlowen.service' "$work/verify.txt"; then
     cat "$work/verify.txt"
@@ -97,22 +113,36 @@ else
 fi
 
 # 5. Installed twice with dpkg into a private root (as an upgrade does), the site's BASE_URL
-# survives the second install.
+# and the office's own pictures survive the second install.
 root="$work/dpkg-root"
 mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
 touch "$root/var/lib/dpkg/status"
 install_into_root() {
-  dpkg --root="$root" --force-depends --force-not-root --force-script-chrootless -i "$deb" >"$work/dpkg.log" 2>&1 \
+  dpkg --root="$root" --force-depends --force-not-root --force-script-chrootless -i "$deb" "$tools_deb" >"$work/dpkg.log" 2>&1 \
     || { cat "$work/dpkg.log"; fail "dpkg -i into a private root"; }
 }
 install_into_root
 sed -i 's|^BASE_URL=.*|BASE_URL=https://sales.site.example|' "$root/etc/marlowen/marlowen.env"
+mkdir -p "$root/etc/marlowen/assets/gen_plans"
+echo "the office's master plan" >"$root/etc/marlowen/assets/gen_plans/gp_1.png"
 install_into_root
 grep -qx 'BASE_URL=https://sales.site.example' "$root/etc/marlowen/marlowen.env" \
   || fail "installing the package again replaced the site's BASE_URL"
+grep -qx "the office's master plan" "$root/etc/marlowen/assets/gen_plans/gp_1.png" \
+  || fail "installing the package again touched the office asset folder"
+
+# 6. The installed operator tools run against the installed kiosk: the office's unreadable
+# master plan is found, every other asset is the package's own.
+"$root/usr/lib/marlowen/bin/marlowen-check" --help >"$work/help.txt" 2>&1 || fail "marlowen-check --help: $(cat "$work/help.txt")"
+"$root/usr/lib/marlowen/bin/marlowen-restyle" --help >"$work/help.txt" 2>&1 || fail "marlowen-restyle --help: $(cat "$work/help.txt")"
+QT_QPA_PLATFORM=offscreen "$root/usr/lib/marlowen/bin/marlowen-check" --assets "$root/etc/marlowen/assets" >"$work/assets.txt" 2>&1
+status=$?
+[[ $status -eq 1 ]] || fail "marlowen-check --assets on the office folder exited with $status: $(cat "$work/assets.txt")"
+grep -q "^assets/gen_plans/gp_1.png: FAIL office: .* cannot be decoded" "$work/assets.txt" || fail "the office's broken master plan was not named: $(cat "$work/assets.txt")"
+[[ $(grep -c ': ok, built-in, ' "$work/assets.txt") -eq 50 ]] || fail "the package's own assets did not all pass: $(cat "$work/assets.txt")"
 
 if ((failures > 0)); then
   echo "cpack -G DEB: $failures problem(s)"
   exit 1
 fi
-echo "cpack -G DEB: ok ($(basename "$deb"), $(du -h "$deb" | cut -f1), $(wc -l <"$work/contents.txt") entries, built in ${seconds}s)"
+echo "cpack -G DEB: ok ($(basename "$deb"), $(du -h "$deb" | cut -f1), $(wc -l <"$work/contents.txt") entries; $(basename "$tools_deb"); built in ${seconds}s)"

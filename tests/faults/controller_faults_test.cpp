@@ -1,6 +1,8 @@
 // The light controller unplugged and plugged in again while a visitor uses the kiosk, and the
 // kiosk losing and regaining the focus. The screens keep reacting; light commands that cannot
-// be written are logged and dropped; the port comes back with the next return of the focus.
+// be written are logged and dropped; a controller plugged in again gets the visitor's next
+// commands without any change of focus, and a lost focus keeps the port closed until it
+// returns.
 
 #include "faults/fault_kiosk.h"
 
@@ -18,7 +20,7 @@ const QColor kUp{0xFF69F0AE};
 const QString kPortClosed = QStringLiteral("Порт закрыт");
 
 // Houses 16, 17 and 146 are the controller's channels 1, 2 and 3.
-TEST(ControllerFaultTest, UnpluggedMidRunTheTapsStillTintAndTheReturnedControllerGetsCommandsAfterRefocus)
+TEST(ControllerFaultTest, UnpluggedMidRunTheTapsStillTintAndThePluggedInControllerGetsTheNextCommands)
 {
     FaultKiosk faults;
     KioskFixture& kiosk = faults.kiosk();
@@ -40,30 +42,38 @@ TEST(ControllerFaultTest, UnpluggedMidRunTheTapsStillTintAndTheReturnedControlle
     ASSERT_EQ(lines.size(), 1) << kiosk.log().lines().join(u'\n').toStdString();
     EXPECT_TRUE(lines.first().contains(QStringLiteral("error"))) << lines.first().toStdString();
 
-    // Later commands are skipped as closed, without further failure lines.
+    // Later commands are skipped as closed; the failing reopen is logged once, not per command.
     kiosk.log().clear();
-    faults.tap(kiosk.find(QStringLiteral("overlay_146")));
-    faults.tap(kiosk.find(QStringLiteral("overlay_146")));
+    for (int tap = 0; tap < 4; ++tap) {
+        faults.tap(kiosk.find(QStringLiteral("overlay_146")));
+    }
     EXPECT_EQ(kiosk.tint(QStringLiteral("overlay_146")), kIdle);
-    EXPECT_EQ(kiosk.log().lines().count(kPortClosed), 2);
-    EXPECT_EQ(faults.failureLines(), QStringList{});
+    EXPECT_EQ(kiosk.log().lines().count(kPortClosed), 4);
+    EXPECT_LE(faults.failureLines().size(), 1) << kiosk.log().lines().join(u'\n').toStdString();
     faults.openFromMenu(QStringLiteral("AboutProjectRoute"));
     ASSERT_TRUE(faults.openMasterPlan());
     ASSERT_NE(kiosk.waitFor(QStringLiteral("overlay_17")), nullptr);
-
-    // Plugged in again: the port stays closed until the focus comes back, then commands flow.
-    controller.replace();
-    kiosk.log().clear();
-    faults.tap(kiosk.find(QStringLiteral("overlay_17")));
-    EXPECT_EQ(kiosk.log().lines().count(kPortClosed), 1);
-    EXPECT_EQ(kiosk.serial(300), QByteArray{});
     faults.expectResponsive("controller unplugged");
 
-    ASSERT_TRUE(faults.deactivate());
-    ASSERT_TRUE(faults.activate());
-    faults.tap(kiosk.find(QStringLiteral("overlay_17")));
-    EXPECT_TRUE(kiosk.serialUntil("F2C0;").contains("F2C0;"));
-    EXPECT_EQ(faults.failureLines(), QStringList{});
+    // Plugged in again, the focus never left: the visitor's taps reach the controller again
+    // once the reopen pause since the last try is over.
+    controller.replace();
+    const QStringList failuresBefore = faults.failureLines();
+    QByteArray received;
+    const bool arrived = waitUntil(
+        [&] {
+            faults.tap(kiosk.find(QStringLiteral("overlay_17")));
+            received += kiosk.serial(300);
+            return received.contains("F2C");
+        },
+        15000);
+    ASSERT_TRUE(arrived) << kiosk.log().lines().join(u'\n').toStdString();
+    EXPECT_EQ(kiosk.log().lines().count(controller.linkPath() + QStringLiteral(": reopened")), 1);
+    EXPECT_EQ(faults.failureLines(), failuresBefore) << "no new failure while the controller is back";
+    kiosk.log().clear();
+    faults.tap(kiosk.find(QStringLiteral("overlay_16")));
+    EXPECT_TRUE(kiosk.serialUntil("F1C").contains("F1C"));
+    EXPECT_EQ(kiosk.log().lines().count(kPortClosed), 0);
 }
 
 TEST(FocusFaultTest, ThePortClosesWhileInactiveAndCommandsFlowAgainWhenActive)

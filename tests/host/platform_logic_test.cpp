@@ -5,11 +5,15 @@
 
 #include <climits>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <unistd.h>
 
 namespace marlowen::platform {
 namespace {
@@ -156,6 +160,58 @@ TEST(CommandLineArguments, PosixTakesArgvAfterProgram)
     EXPECT_TRUE(commandLineArguments(0, nullptr).empty());
 }
 #endif
+
+// A log folder with files of given sizes, as the rotation finds it.
+class LogFolder {
+public:
+    LogFolder() : root_{std::filesystem::temp_directory_path() / ("marlowen-log-" + std::to_string(::getpid()))}
+    {
+        std::filesystem::remove_all(root_);
+        std::filesystem::create_directories(root_);
+    }
+    ~LogFolder() { std::filesystem::remove_all(root_); }
+    LogFolder(const LogFolder&) = delete;
+    LogFolder& operator=(const LogFolder&) = delete;
+
+    [[nodiscard]] std::filesystem::path path(const char* name) const { return root_ / name; }
+    void write(const char* name, std::size_t bytes, char fill) const { std::ofstream{path(name), std::ios::binary} << std::string(bytes, fill); }
+    // The first byte of a file, or 0 when there is none: which generation it was.
+    [[nodiscard]] char mark(const char* name) const
+    {
+        std::ifstream in{path(name), std::ios::binary};
+        char first{0};
+        return in.get(first) ? first : char{0};
+    }
+
+private:
+    std::filesystem::path root_;
+};
+
+TEST(LogRotation, NamesEachGenerationBeforeTheExtension)
+{
+    EXPECT_EQ(rotatedLogName("C:/logs/marlowen.log", 1), std::filesystem::path{"C:/logs/marlowen.1.log"});
+    EXPECT_EQ(rotatedLogName("/var/log/marlowen.log", 3), std::filesystem::path{"/var/log/marlowen.3.log"});
+}
+
+TEST(LogRotation, AFileUnderItsCapStaysAndAFullOneMovesAsideDroppingTheOldest)
+{
+    const LogFolder folder;
+    const LogRotation rotation{folder.path("marlowen.log"), 100, 2};
+    EXPECT_FALSE(rotateLogIfFull(rotation)) << "no file yet";
+
+    folder.write("marlowen.log", 99, 'a');
+    EXPECT_FALSE(rotateLogIfFull(rotation));
+    EXPECT_EQ(folder.mark("marlowen.log"), 'a');
+
+    folder.write("marlowen.log", 100, 'c');
+    folder.write("marlowen.1.log", 100, 'b');
+    folder.write("marlowen.2.log", 100, 'z');
+    EXPECT_TRUE(rotateLogIfFull(rotation));
+    EXPECT_FALSE(std::filesystem::exists(folder.path("marlowen.log")));
+    EXPECT_EQ(folder.mark("marlowen.1.log"), 'c');
+    EXPECT_EQ(folder.mark("marlowen.2.log"), 'b');
+    EXPECT_FALSE(std::filesystem::exists(folder.path("marlowen.3.log"))) << "the oldest is dropped";
+}
 
 } // namespace
 } // namespace marlowen::platform

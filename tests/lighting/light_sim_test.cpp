@@ -7,10 +7,14 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QWindow>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -22,7 +26,9 @@ namespace {
 
 class LightSimulator {
 public:
-    LightSimulator()
+    // In its own folder, or publishing its link in `folder` (a controller plugged in again).
+    explicit LightSimulator(const QString& folder = {})
+        : folder_{folder}
     {
         process_.setProgram(QStringLiteral(MARLOWEN_LIGHT_SIM));
         process_.setArguments({QStringLiteral("--link"), linkPath(), QStringLiteral("--state"), statePath()});
@@ -37,8 +43,9 @@ public:
         }
     }
 
-    [[nodiscard]] QString linkPath() const { return dir_.filePath(QStringLiteral("serial-link")); }
-    [[nodiscard]] QString statePath() const { return dir_.filePath(QStringLiteral("lights.json")); }
+    [[nodiscard]] QString folder() const { return folder_.isEmpty() ? dir_.path() : folder_; }
+    [[nodiscard]] QString linkPath() const { return folder() + QStringLiteral("/serial-link"); }
+    [[nodiscard]] QString statePath() const { return folder() + QStringLiteral("/lights.json"); }
 
     // Waits until the simulator has printed `count` lines in all; returns them.
     QStringList waitForLines(int count)
@@ -54,6 +61,7 @@ public:
 
 private:
     QTemporaryDir dir_;
+    QString folder_;
     QProcess process_;
     QString output_;
 };
@@ -121,6 +129,38 @@ TEST(LightSimulatorTest, DecodesTheKiosksCommandsAndKeepsEveryChannel)
     EXPECT_EQ(simulator.process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(simulator.process().exitCode(), 0);
     EXPECT_FALSE(QFileInfo::exists(simulator.linkPath()) || QFileInfo{simulator.linkPath()}.isSymLink());
+}
+
+TEST(LightSimulatorTest, AControllerPluggedInAgainGetsTheNextCommandWithoutAChangeOfFocus)
+{
+    QWindow window;
+    window.show();
+    window.requestActivate();
+    ASSERT_TRUE(test::waitUntil([] { return QGuiApplication::applicationState() == Qt::ApplicationActive; }));
+    auto now = std::make_shared<qint64>(0);
+    auto first = std::make_unique<LightSimulator>();
+    ASSERT_EQ(first->waitForLines(1).size(), 1);
+    const QString folder = first->folder();
+    ComPortCommands link{first->linkPath(), nullptr, [now] { return *now; }};
+    WritePortCommandCubit cubit{link};
+    cubit.writeCommandUpInPort(true, 16);
+    EXPECT_EQ(first->waitForLines(2).value(1), QStringLiteral("F16C1; channel 16 up on"));
+
+    // Unplugged: the simulator goes and its link with it; the next write fails and closes the port.
+    first->process().terminate();
+    ASSERT_TRUE(first->process().waitForFinished(5000));
+    test::LogCapture log;
+    cubit.writeCommandUpInPort(true, 17);
+    EXPECT_FALSE(link.isPortOpen());
+
+    LightSimulator second{folder};
+    ASSERT_EQ(second.waitForLines(1).size(), 1);
+    *now += ComPortCommands::kReopenIntervalMs;
+    cubit.writeCommandUpInPort(true, 146);
+    EXPECT_EQ(second.waitForLines(2).value(1), QStringLiteral("F146C1; channel 146 up on"));
+    EXPECT_TRUE(log.contains(QStringLiteral("reopened"))) << log.lines().join(u'\n').toStdString();
+    // The controller's state file starts afresh and holds what reached it.
+    EXPECT_EQ(readState(second.statePath()).value(QStringLiteral("commands")).toInt(), 1);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include <termios.h>
 
@@ -167,6 +168,8 @@ TEST(SerialLinkTest, FollowsTheApplicationsActiveState)
     cubit.writeCommandUpInPort(true, 16);
     EXPECT_EQ(log.lines().value(2), kPortClosed);
     EXPECT_EQ(terminal.read(), QByteArray{});
+    // An inactive application's commands do not reopen the port.
+    EXPECT_EQ(descriptorsOpenOn(terminal.slavePath()), 0);
 
     ASSERT_TRUE(focus.activate());
     ASSERT_TRUE(link.isPortOpen());
@@ -184,16 +187,34 @@ TEST(SerialLinkTest, FollowsTheApplicationsActiveState)
     EXPECT_EQ(terminal.read(), QByteArray{"F16C0;"});
 }
 
-TEST(SerialLinkTest, AWriteErrorClosesThePortUntilTheNextResume)
+// A clock the test moves by hand, to step over the reopen pause without waiting for it.
+struct ManualClock {
+    std::shared_ptr<qint64> now = std::make_shared<qint64>(1'000'000);
+    [[nodiscard]] ComPortCommands::MonotonicClock clock() const
+    {
+        return [now = now] { return *now; };
+    }
+    void advance(qint64 ms) const { *now += ms; }
+};
+
+speed_t lineSpeed(const PseudoTerminal& terminal)
+{
+    termios line{};
+    return ::tcgetattr(terminal.master(), &line) == 0 ? cfgetospeed(&line) : speed_t{0};
+}
+
+TEST(SerialLinkTest, AWriteErrorClosesThePortAndWhileActiveACommandReopensItAtMostEveryTwoSeconds)
 {
     ApplicationFocus focus;
     ASSERT_TRUE(focus.activate());
     PseudoTerminal terminal;
     ASSERT_TRUE(terminal.isValid());
-    ComPortCommands link{terminal.linkPath()};
+    const ManualClock time;
+    ComPortCommands link{terminal.linkPath(), nullptr, time.clock()};
     WritePortCommandCubit cubit{link};
     ASSERT_TRUE(link.isPortOpen());
 
+    // Unplugged: the write fails and closes the port.
     terminal.hangUp();
     LogCapture log;
     EXPECT_NO_THROW(cubit.writeCommandUpInPort(true, 16));
@@ -204,14 +225,94 @@ TEST(SerialLinkTest, AWriteErrorClosesThePortUntilTheNextResume)
     EXPECT_TRUE(serialError.contains(QStringLiteral("(error 5)"))) << serialError.toStdString();
     EXPECT_EQ(log.lines()[3], QStringLiteral("[--- ") + serialError + QStringLiteral(" ---]"));
 
-    // The link itself raises the error as an exception; the holder is what keeps it away.
+    // The next command tries to reopen; the failure is logged once, then the command is skipped.
+    log.clear();
+    cubit.writeCommandUpInPort(true, 16);
+    ASSERT_EQ(log.lines().size(), 4) << log.lines().join(u'\n').toStdString();
+    EXPECT_TRUE(log.lines()[2].startsWith(QStringLiteral("[--- ") + terminal.linkPath() + QStringLiteral(": "))) << log.lines()[2].toStdString();
+    EXPECT_EQ(log.lines()[3], kPortClosed);
+
+    // Still unplugged two seconds later: the same failure again, and no new line for it.
+    time.advance(ComPortCommands::kReopenIntervalMs);
+    log.clear();
+    cubit.writeCommandDownInPort(false, 16);
+    cubit.writeCommandDisableEnableAllInPort(true);
+    EXPECT_EQ(log.lines().size(), 6) << log.lines().join(u'\n').toStdString();
+    EXPECT_EQ(log.lines().count(kPortClosed), 2);
+    EXPECT_EQ(log.lines().filter(QStringLiteral("[---")), QStringList{});
+
+    // Plugged in again, but the last try was under two seconds ago: still skipped.
     terminal.replace();
+    ASSERT_NE(lineSpeed(terminal), speed_t{B9600});
+    time.advance(ComPortCommands::kReopenIntervalMs - 1);
     log.clear();
     cubit.writeCommandUpInPort(true, 16);
     EXPECT_EQ(log.lines().value(2), kPortClosed);
     EXPECT_EQ(terminal.read(), QByteArray{});
 
+    // Once the pause is over the command reopens the port, configures it and goes out.
+    time.advance(1);
+    log.clear();
+    cubit.writeCommandUpInPort(true, 16);
+    EXPECT_EQ(terminal.read(), QByteArray{"F16C1;"});
+    ASSERT_EQ(log.lines().size(), 4) << log.lines().join(u'\n').toStdString();
+    EXPECT_EQ(log.lines()[2], terminal.linkPath() + QStringLiteral(": reopened"));
+    EXPECT_EQ(log.lines()[3], QStringLiteral("Write Bytes: 6"));
+    EXPECT_EQ(lineSpeed(terminal), speed_t{B9600});
+    EXPECT_EQ(descriptorsOpenOn(terminal.slavePath()), 1);
+
+    // A second unplug is a new change of state: its reopen failure is logged again.
+    terminal.hangUp();
+    cubit.writeCommandUpInPort(false, 16);
+    time.advance(ComPortCommands::kReopenIntervalMs);
+    log.clear();
+    cubit.writeCommandUpInPort(false, 16);
+    EXPECT_EQ(log.lines().filter(QStringLiteral("[---")).size(), 1) << log.lines().join(u'\n').toStdString();
+}
+
+TEST(SerialLinkTest, AControllerAbsentAtStartIsOpenedByTheFirstCommandAfterItAppears)
+{
+    ApplicationFocus focus;
+    ASSERT_TRUE(focus.activate());
+    PseudoTerminal terminal;
+    ASSERT_TRUE(terminal.isValid());
+    terminal.hangUp(); // the link now leads nowhere
+    const ManualClock time;
+    LogCapture log;
+    ComPortCommands link{terminal.linkPath(), nullptr, time.clock()};
+    WritePortCommandCubit cubit{link};
+    EXPECT_FALSE(link.isPortOpen());
+    EXPECT_EQ(log.lines().filter(QStringLiteral("[---")).size(), 1) << log.lines().join(u'\n').toStdString();
+
+    terminal.replace();
+    log.clear();
+    cubit.writeCommandDisableEnableAllInPort(true);
+    EXPECT_EQ(terminal.read(), QByteArray{"F999C1;"});
+    EXPECT_EQ(log.lines().value(2), terminal.linkPath() + QStringLiteral(": reopened"));
+    EXPECT_EQ(lineSpeed(terminal), speed_t{B9600});
+}
+
+TEST(SerialLinkTest, WhileInactiveACommandLeavesAPortClosedByAWriteErrorUntilTheNextResume)
+{
+    ApplicationFocus focus;
+    ASSERT_TRUE(focus.activate());
+    PseudoTerminal terminal;
+    ASSERT_TRUE(terminal.isValid());
+    ComPortCommands link{terminal.linkPath()};
+    WritePortCommandCubit cubit{link};
+    ASSERT_TRUE(link.isPortOpen());
+    terminal.hangUp();
+    cubit.writeCommandUpInPort(true, 16);
+    ASSERT_FALSE(link.isPortOpen());
+
+    terminal.replace();
     ASSERT_TRUE(focus.deactivate());
+    LogCapture log;
+    cubit.writeCommandUpInPort(true, 16);
+    EXPECT_EQ(log.lines().value(2), kPortClosed);
+    EXPECT_EQ(terminal.read(), QByteArray{});
+    EXPECT_EQ(descriptorsOpenOn(terminal.slavePath()), 0);
+
     ASSERT_TRUE(focus.activate());
     cubit.writeCommandUpInPort(true, 16);
     EXPECT_EQ(terminal.read(), QByteArray{"F16C1;"});

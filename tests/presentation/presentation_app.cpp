@@ -30,11 +30,17 @@ PresentationApp::PresentationApp(DemoAssets assets)
     if (env.open(QIODevice::WriteOnly)) {
         // Nothing in these screens talks to the back-end.
         env.write("BASE_URL=http://127.0.0.1:9\n");
+        if (assets == DemoAssets::VideoFromOffice) {
+            env.write(QStringLiteral("OFFICE_ASSETS=%1\n").arg(assets_.filePath(QStringLiteral("office"))).toUtf8());
+        }
     }
     const QString demo = QStringLiteral(MARLOWEN_ASSET_DIR "/assets");
     if (assets == DemoAssets::All) {
         link(demo, assets_.filePath(QStringLiteral("assets")));
     } else {
+        if (assets == DemoAssets::VideoFromOffice) {
+            link(demo + QStringLiteral("/video/marlowen.mp4"), assets_.filePath(QStringLiteral("office/video/marlowen.mp4")));
+        }
         for (const QString& folder : QDir{demo}.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
             if (folder != QLatin1String("video")) {
                 link(demo + QLatin1Char('/') + folder, assets_.filePath(QStringLiteral("assets/") + folder));

@@ -17,8 +17,9 @@ class MarlowenApp;
 
 namespace marlowen::test {
 
-// Which parts of the generated demo assets the asset folder offers.
-enum class DemoAssets { All, WithoutVideo };
+// Which parts of the generated demo assets the asset folder offers. VideoFromOffice: the
+// built-in folder has no video and an office asset folder (OFFICE_ASSETS) has it.
+enum class DemoAssets { All, WithoutVideo, VideoFromOffice };
 
 // The kiosk as the host starts it (plug-ins registered, start-up sequence run) in a
 // 1920x1080 window on screen, over a private asset folder that links the build's demo assets.

@@ -171,5 +171,16 @@ TEST_F(MissingVideoTest, LeavesTheBlackScreenWithThePlaySignAndAWorkingCloseCirc
     EXPECT_TRUE(waitUntil([] { return plugins::MpvCore::liveCount() == 0; }));
 }
 
+class OfficeVideoTest : public VideoScreenTest {
+protected:
+    OfficeVideoTest() : VideoScreenTest{DemoAssets::VideoFromOffice} {}
+};
+
+TEST_F(OfficeVideoTest, TheOfficeFoldersVideoPlaysWhenTheBuiltInOneIsMissing)
+{
+    EXPECT_TRUE(waitForAnother(kPlayingTrue, 0)) << log.lines().join('\n').toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("Ошибка ")));
+}
+
 } // namespace
 } // namespace marlowen

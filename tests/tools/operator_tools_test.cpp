@@ -3,7 +3,9 @@
 #include "support/demo_backend_server.h"
 #include "support/http_test_server.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -155,6 +158,9 @@ TEST(MarlowenCheck, RequestFailureGivesStatusAndReason)
     EXPECT_NE(facets.find("FAIL request failed, status 503: GET http://127.0.0.1:"), std::string::npos) << facets;
     EXPECT_NE(facets.find("Service Unavailable"), std::string::npos) << facets;
     EXPECT_EQ(line(result.out, "getHouse:"), "getHouse: ok, 3 houses");
+    // Said once, by the report: not also as the kiosk's log line.
+    EXPECT_EQ(result.err.find("[---"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("503"), std::string::npos) << result.err;
     const Finished json{check({QStringLiteral("--base-url"), address, QStringLiteral("--json")})};
     EXPECT_EQ(json.exitCode, 1);
     for (const std::string& output : {result.out, result.err, json.out, json.err}) {
@@ -167,12 +173,35 @@ TEST(MarlowenCheck, SlowBackendIsCutOffAtTheTimeLimit)
     demo::FaultOptions faults;
     faults.delayMs["/api/building_masterplan"] = 3000;
     const test::DemoBackendServer backend{faults};
-    const Finished result{check({QStringLiteral("--base-url"), backend.origin(), QStringLiteral("--timeout"), QStringLiteral("1")})};
+    const Finished result{check({QStringLiteral("--base-url"), backend.origin(), QStringLiteral("--timeout"), QStringLiteral("1"),
+                                 QStringLiteral("--plans"), QStringLiteral("2")})};
 
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(line(result.out, "getHouse:"), "getHouse: ok, 3 houses");
     EXPECT_EQ(line(result.out, "getSections:"), "getSections: FAIL no answer within 1 s");
-    EXPECT_EQ(result.out.find("getAllSections"), std::string::npos) << result.out;
+    // Every operation has its line: those after the one cut short are not run.
+    for (const char* name : {"getAllSections", "getApartment", "getApartmentFilter", "getFilterData", "plans"}) {
+        EXPECT_EQ(line(result.out, std::string{name} + ":"), std::string{name} + ": not run, the time limit ran out first") << result.out;
+    }
+    EXPECT_EQ(result.err.find("[---"), std::string::npos) << result.err;
+}
+
+TEST(OperatorTools, HelpNamesEveryOptionAndTheExitStatuses)
+{
+    const std::vector<std::pair<const char*, std::vector<const char*>>> tools{
+        {MARLOWEN_CHECK_PROGRAM,
+         {"--env FILE", "--base-url URL", "--plans N|all", "--json", "--timeout SECONDS", "(default: 120)", "--decode KIND FILE", "--to-json",
+          "--assets [DIR]", "--built-in DIR", "--help", "Exit status: 0", "1 something fails", "2 bad arguments"}},
+        {MARLOWEN_RESTYLE_PROGRAM, {"FILE | URL | -", "--png FILE", "--width N", "(default: the plan's own size)", "--help", "Exit status: 0", "2 bad arguments"}},
+    };
+    for (const auto& [program, expected] : tools) {
+        const Finished result{run(program, {QStringLiteral("--help")})};
+        EXPECT_EQ(result.exitCode, 0) << program;
+        EXPECT_TRUE(result.err.empty()) << result.err;
+        for (const char* text : expected) {
+            EXPECT_NE(result.out.find(text), std::string::npos) << program << ": " << text << "\n" << result.out;
+        }
+    }
 }
 
 TEST_F(MarlowenCheckFixtures, MissingKeyNamesRecordKeyAndFragment)
@@ -357,6 +386,131 @@ TEST(MarlowenCheckDecode, ToJsonWritesRecordsThatDecodeToTheSame)
     EXPECT_EQ(second.out, first.out);
 }
 
+// An office asset folder written by the test: pictures of a given size and kind.
+class OfficeFolder {
+public:
+    [[nodiscard]] QString path() const { return dir_.path(); }
+    [[nodiscard]] QString file(const QString& relative) const { return dir_.filePath(relative); }
+
+    // A stencil: transparent, with an opaque shape in the middle.
+    void stencil(const QString& relative, QSize size) const
+    {
+        QImage image{size, QImage::Format_ARGB32};
+        image.fill(Qt::transparent);
+        for (int y = size.height() / 4; y < size.height() * 3 / 4; ++y) {
+            for (int x = size.width() / 4; x < size.width() * 3 / 4; ++x) {
+                image.setPixel(x, y, qRgba(0, 0, 0, 255));
+            }
+        }
+        save(relative, image);
+    }
+    void opaque(const QString& relative, QSize size, QImage::Format format = QImage::Format_RGB888) const
+    {
+        QImage image{size, format};
+        image.fill(Qt::darkGreen);
+        save(relative, image);
+    }
+    void bytes(const QString& relative, const QByteArray& content) const
+    {
+        (void)QDir{}.mkpath(QFileInfo{file(relative)}.path());
+        QFile out{file(relative)};
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(content);
+    }
+
+private:
+    void save(const QString& relative, const QImage& image) const
+    {
+        (void)QDir{}.mkpath(QFileInfo{file(relative)}.path());
+        ASSERT_TRUE(image.save(file(relative), "PNG")) << relative.toStdString();
+    }
+
+    QTemporaryDir dir_;
+};
+
+QStringList outputLines(const Finished& result)
+{
+    return QString::fromStdString(result.out).split(u'\n', Qt::SkipEmptyParts);
+}
+
+TEST(MarlowenCheckAssets, TheBuiltInAssetsMatchTheListWithEveryAssetOk)
+{
+    const OfficeFolder office;
+    const Finished result{check({QStringLiteral("--assets"), office.path()})};
+    EXPECT_EQ(result.exitCode, 0) << result.out;
+    const QStringList lines = outputLines(result);
+    EXPECT_EQ(lines.filter(QStringLiteral(": ok, built-in, ")).size(), 51) << result.out;
+    EXPECT_TRUE(lines.contains(QStringLiteral("assets/gen_plans/gp_1.png: ok, built-in, 1920x1080"))) << result.out;
+    EXPECT_TRUE(lines.contains(QStringLiteral("assets/video/marlowen.mp4: ok, built-in, h264"))) << result.out;
+    EXPECT_EQ(lines.value(lines.size() - 1), QStringLiteral("assets: ok, 51 assets, 0 from the office folder"));
+}
+
+TEST(MarlowenCheckAssets, EachProblemOfAnOfficeFolderIsNamedOnceAndTheRunFails)
+{
+    const OfficeFolder office;
+    office.opaque(QStringLiteral("gen_plans/gp_1.png"), {1280, 720});
+    office.opaque(QStringLiteral("gen_plans/gp_16.png"), {1920, 1080});
+    office.opaque(QStringLiteral("objects/polygon_16.png"), {408, 256});
+    office.opaque(QStringLiteral("objects/section_469.png"), {230, 216}, QImage::Format_ARGB32);
+    office.stencil(QStringLiteral("objects/section_470.png"), {260, 208});
+    office.stencil(QStringLiteral("objects/section_787.png"), {1200, 900});
+    office.stencil(QStringLiteral("image/menu.png"), {48, 48});
+    office.opaque(QStringLiteral("carousel/landscaping/landscaping_3.png"), {1600, 1200});
+    office.opaque(QStringLiteral("carousel/architecture/architecture_2.png"), {3840, 2160});
+    office.bytes(QStringLiteral("image/logo.png"), "GIF89a, or so it says");
+    office.bytes(QStringLiteral("video/marlowen.mp4"), "not a video");
+    office.stencil(QStringLiteral("objects/polygon_01.png"), {10, 10});
+    office.bytes(QStringLiteral(".DS_Store"), "ignored");
+
+    const Finished result{check({QStringLiteral("--assets"), office.path()})};
+    EXPECT_EQ(result.exitCode, 1) << result.out;
+    const QStringList lines = outputLines(result);
+    const auto at = [&office](const char* relative) { return office.file(QString::fromLatin1(relative)); };
+    const std::vector<QString> expected{
+        QStringLiteral("office assets: ") + office.path(),
+        QStringLiteral("assets/gen_plans/gp_1.png: FAIL office: %1 is 1280x720, must be 1920x1080").arg(at("gen_plans/gp_1.png")),
+        QStringLiteral("assets/gen_plans/gp_16.png: ok, office, 1920x1080"),
+        QStringLiteral("assets/objects/polygon_16.png: FAIL office: %1 has no alpha channel: an overlay is a stencil and needs transparent "
+                       "pixels around its shape")
+            .arg(at("objects/polygon_16.png")),
+        QStringLiteral("assets/objects/section_469.png: FAIL office: %1 has no transparent pixel: an overlay is a stencil and needs "
+                       "transparent pixels around its shape")
+            .arg(at("objects/section_469.png")),
+        QStringLiteral("assets/objects/section_470.png: ok, office, 260x208"),
+        QStringLiteral("assets/objects/section_787.png: FAIL office: %1 is 1200x900 and placed at 859,279, so it runs off the 1920x1080 plan "
+                       "(at most 1061x801 there)")
+            .arg(at("objects/section_787.png")),
+        QStringLiteral("assets/image/menu.png: FAIL office: %1 is 48x48, must be 40x40").arg(at("image/menu.png")),
+        QStringLiteral("assets/carousel/landscaping/landscaping_3.png: FAIL office: %1 is 1600x1200, must be at least 1600x900 at 16:9")
+            .arg(at("carousel/landscaping/landscaping_3.png")),
+        QStringLiteral("assets/carousel/architecture/architecture_2.png: ok, office, 3840x2160"),
+        QStringLiteral("assets/image/logo.png: FAIL office: %1 cannot be decoded: Unable to read image data").arg(at("image/logo.png")),
+        QStringLiteral("assets/video/marlowen.mp4: FAIL office: %1: libmpv cannot play it: unrecognized file format").arg(at("video/marlowen.mp4")),
+        QStringLiteral("%1: FAIL not an asset of the kiosk: no asset has this name, so it is never shown (see docs/CONTENT.md)").arg(at("objects/polygon_01.png")),
+        QStringLiteral("assets: FAIL, 9 problems; 11 of 51 assets from the office folder"),
+    };
+    for (const QString& line : expected) {
+        EXPECT_EQ(lines.count(line), 1) << line.toStdString() << "\n---\n" << result.out;
+    }
+    EXPECT_EQ(lines.filter(QStringLiteral("FAIL")).size(), 9 + 1) << "nine problems and the summary\n" << result.out;
+    EXPECT_EQ(lines.filter(QStringLiteral("DS_Store")).size(), 0);
+}
+
+TEST(MarlowenCheckAssets, AnAssetInNeitherFolderIsMissing)
+{
+    const OfficeFolder office;
+    office.opaque(QStringLiteral("gen_plans/gp_1.png"), {1920, 1080});
+    const QTemporaryDir builtIn;
+    const Finished result{check({QStringLiteral("--assets"), office.path(), QStringLiteral("--built-in"), builtIn.path()})};
+    EXPECT_EQ(result.exitCode, 1);
+    const QStringList lines = outputLines(result);
+    EXPECT_TRUE(lines.contains(QStringLiteral("assets/gen_plans/gp_1.png: ok, office, 1920x1080"))) << result.out;
+    EXPECT_TRUE(lines.contains(QStringLiteral("assets/video/marlowen.mp4: FAIL missing: neither %1 nor %2 exists")
+                                   .arg(office.file(QStringLiteral("video/marlowen.mp4")), builtIn.filePath(QStringLiteral("assets/video/marlowen.mp4")))))
+        << result.out;
+    EXPECT_EQ(lines.filter(QStringLiteral("FAIL missing")).size(), 50);
+}
+
 TEST(OperatorTools, BadArgumentsExitWithTwoAndUsage)
 {
     const std::vector<std::pair<const char*, QStringList>> cases{
@@ -368,6 +522,9 @@ TEST(OperatorTools, BadArgumentsExitWithTwoAndUsage)
         {MARLOWEN_CHECK_PROGRAM, {QStringLiteral("--to-json")}},
         {MARLOWEN_CHECK_PROGRAM, {QStringLiteral("--base-url"), QStringLiteral("sales.example.org")}},
         {MARLOWEN_CHECK_PROGRAM, {QStringLiteral("--env"), QStringLiteral("/nonexistent/.env")}},
+        {MARLOWEN_CHECK_PROGRAM, {QStringLiteral("--assets"), QStringLiteral("/nonexistent/assets")}},
+        {MARLOWEN_CHECK_PROGRAM, {QStringLiteral("--built-in"), QStringLiteral("/tmp")}},
+        {MARLOWEN_CHECK_PROGRAM, {QStringLiteral("--assets"), QStringLiteral("--plans"), QStringLiteral("3")}},
         {MARLOWEN_RESTYLE_PROGRAM, {QStringLiteral("--width"), QStringLiteral("40")}},
         {MARLOWEN_RESTYLE_PROGRAM, {QStringLiteral("--png")}},
         {MARLOWEN_RESTYLE_PROGRAM, {QStringLiteral("a.svg"), QStringLiteral("b.svg")}},
@@ -407,6 +564,8 @@ TEST(MarlowenRestyle, ReadsStandardInputAndUrls)
     const Finished missing{run(MARLOWEN_RESTYLE_PROGRAM, {server.origin() + QStringLiteral("/plans/gone.svg")})};
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.err.find("404"), std::string::npos) << missing.err;
+    // One line: the tool's, not the kiosk's log line for the same failed request as well.
+    EXPECT_EQ(std::count(missing.err.begin(), missing.err.end(), '\n'), 1) << missing.err;
 }
 
 TEST(MarlowenRestyle, FailuresGoToStandardError)

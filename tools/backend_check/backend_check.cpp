@@ -21,6 +21,7 @@
 #include <pugixml.hpp>
 #include <simdjson.h>
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 
@@ -337,6 +338,7 @@ Json BackendCheck::floorEntry(std::string operation, const std::vector<InfoApart
 
 QCoro::Task<> BackendCheck::run()
 {
+    // The steps below run in the order of kOperations.
     running_ = "getHouse";
     const Outcome<std::vector<InfoHouse>> houses = co_await attempt(api_.getHouse());
     if (houses.value) {
@@ -470,8 +472,19 @@ void BackendCheck::timedOut(int seconds)
     const std::string reason{"no answer within " + std::to_string(seconds) + " s"};
     if (running_.starts_with("plan")) {
         plans_ = Json{{"status", "fail"}, {"reason", reason + " (" + running_ + ")"}};
-    } else if (!running_.empty()) {
+        return;
+    }
+    if (!running_.empty()) {
         operations_.push_back({{"operation", running_}, {"status", "fail"}, {"error", {{"kind", "timeout"}, {"reason", reason}}}});
+    }
+    // Every operation gets its line: those after the one cut short are listed as not run.
+    const std::string notRun{"the time limit ran out first"};
+    const auto running = std::find(std::begin(kOperations), std::end(kOperations), running_);
+    for (auto next = running == std::end(kOperations) ? std::begin(kOperations) : running + 1; next != std::end(kOperations); ++next) {
+        operations_.push_back({{"operation", *next}, {"status", "not_run"}, {"reason", notRun}});
+    }
+    if (options_.plans) {
+        plans_ = Json{{"status", "not_run"}, {"reason", notRun}};
     }
 }
 
@@ -555,8 +568,8 @@ std::string renderText(const Json& report)
     for (const Json& entry : report["operations"]) {
         out << entry.value("operation", "") << ": ";
         const std::string status{entry.value("status", "")};
-        if (status == "skipped") {
-            out << "skipped, " << entry.value("reason", "") << '\n';
+        if (status == "skipped" || status == "not_run") {
+            out << (status == "skipped" ? "skipped, " : "not run, ") << entry.value("reason", "") << '\n';
             continue;
         }
         if (status == "ok") {
@@ -604,7 +617,7 @@ std::string renderText(const Json& report)
                 out << ": " << failure.value("reason", "") << '\n';
             }
         } else {
-            out << (status == "skipped" ? "skipped, " : "FAIL, ") << plans.value("reason", "") << '\n';
+            out << (status == "fail" ? "FAIL, " : status == "not_run" ? "not run, " : "skipped, ") << plans.value("reason", "") << '\n';
         }
     }
     return out.str();

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QNetworkAccessManager;
@@ -22,6 +23,9 @@ class ConverterSvgToPng;
 } // namespace marlowen
 
 namespace marlowen::tools {
+
+// The six read operations, in the order a check runs them.
+inline constexpr std::string_view kOperations[]{"getHouse", "getSections", "getAllSections", "getApartment", "getApartmentFilter", "getFilterData"};
 
 // Runs the kiosk's six read operations against one back-end, applies the apartment-completion
 // rule to the floor answers and optionally fetches and restyles plans, collecting one report
@@ -40,7 +44,7 @@ public:
 
     QCoro::Task<> run();
 
-    // Records that the step now running got no answer in time; the report then ends there.
+    // Records that the step now running got no answer in time, and the steps after it as not run.
     void timedOut(int seconds);
 
     // {"base_address", "ok", "operations": [...], "plans": {...}}

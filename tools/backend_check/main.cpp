@@ -1,6 +1,7 @@
 // marlowen-check: runs the kiosk's own back-end client, decoders, apartment-completion rule
 // and plan restyling against a sales back-end (or decodes a local answer) and says exactly
 // what fails. Exit status: 0 everything decodes, 1 something fails, 2 bad arguments.
+#include "backend_check/asset_check.h"
 #include "backend_check/backend_check.h"
 #include "backend_check/decode_command.h"
 #include "core/developer_log.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QTimer>
 
 #include <chrono>
@@ -36,7 +38,43 @@ constexpr int kExitUsage{2};
 
 constexpr const char* kUsage{
     "usage: marlowen-check [--env FILE | --base-url URL] [--plans N|all] [--json] [--timeout SECONDS]\n"
-    "       marlowen-check --decode houses|sections|floors|facets FILE [--to-json | --json]\n"};
+    "       marlowen-check --decode houses|sections|floors|facets FILE [--to-json | --json]\n"
+    "       marlowen-check --assets [DIR] [--built-in DIR] [--env FILE]\n"};
+
+constexpr const char* kHelp{
+    "\n"
+    "Checks the sales back-end, saved back-end answers and the office's asset folder with the\n"
+    "kiosk's own code, and says exactly what fails: one line per operation or asset.\n"
+    "\n"
+    "Checking the back-end (the default): the six read operations, the apartment-completion rule\n"
+    "  --env FILE          read BASE_URL from FILE (default: data/ui_assets/.env of the program\n"
+    "                      folder this tool belongs to)\n"
+    "  --base-url URL      check this back-end instead: scheme and host, without /api\n"
+    "  --plans N|all       also fetch and restyle the first N distinct SVG plans of the floor\n"
+    "                      answer, or all of them (default: none)\n"
+    "  --json              one JSON document instead of lines\n"
+    "  --timeout SECONDS   end the run after this long (default: 120); the operation cut short\n"
+    "                      fails and those after it are listed as not run\n"
+    "\n"
+    "Decoding a saved answer:\n"
+    "  --decode KIND FILE  decode FILE with the kiosk's decoder for KIND: houses, sections,\n"
+    "                      floors or facets; prints ok and the record count, or the failure\n"
+    "  --to-json           print the decoded records as JSON instead (keys in the kiosk's order)\n"
+    "  --json              print the result as JSON\n"
+    "\n"
+    "Checking the office's content (see CONTENT.md):\n"
+    "  --assets [DIR]      check the office asset folder DIR over the built-in assets, as the\n"
+    "                      kiosk reads them: missing, undecodable, wrong size, overlay without\n"
+    "                      transparency, video libmpv cannot play, unknown file names\n"
+    "                      (default DIR: OFFICE_ASSETS of the settings, else /etc/marlowen/assets;\n"
+    "                      on Windows office-assets beside the program)\n"
+    "  --built-in DIR      the built-in asset folder, the one that holds assets/ (default:\n"
+    "                      data/ui_assets of the program folder)\n"
+    "\n"
+    "  -h, --help          this text\n"
+    "\n"
+    "Exit status: 0 everything checked is fine, 1 something fails (or the time ran out),\n"
+    "2 bad arguments or a file that cannot be read.\n"};
 
 struct Arguments {
     std::optional<QString> env;
@@ -48,6 +86,9 @@ struct Arguments {
     QString decodeFile;
     bool toJson{false};
     bool help{false};
+    bool assets{false};
+    std::optional<QString> assetsDir;
+    std::optional<QString> builtInDir;
 };
 
 struct UsageError {
@@ -96,11 +137,24 @@ Arguments parseArguments(const QStringList& list)
             arguments.decodeFile = value("--decode KIND");
         } else if (argument == u"--to-json") {
             arguments.toJson = true;
+        } else if (argument == u"--assets") {
+            arguments.assets = true;
+            if (index + 1 < list.size() && !list[index + 1].startsWith(u'-')) {
+                arguments.assetsDir = list[++index];
+            }
+        } else if (argument == u"--built-in") {
+            arguments.builtInDir = value("--built-in");
         } else if (argument == u"--help" || argument == u"-h") {
             arguments.help = true;
         } else {
             throw UsageError{"unknown argument \"" + argument.toStdString() + "\""};
         }
+    }
+    if (arguments.assets && (arguments.baseUrl || arguments.plans || arguments.decodeKind || arguments.json || arguments.toJson)) {
+        throw UsageError{"--assets checks the asset folders: it takes only --built-in and --env"};
+    }
+    if (arguments.builtInDir && !arguments.assets) {
+        throw UsageError{"--built-in goes with --assets"};
     }
     if (arguments.env && arguments.baseUrl) {
         throw UsageError{"give either --env or --base-url, not both"};
@@ -154,6 +208,47 @@ int decodeFile(const Arguments& arguments)
     return result.exitCode;
 }
 
+// --assets: the office folder over the built-in one, as the kiosk reads them.
+int checkAssetFolders(const Arguments& arguments)
+{
+    AssetFolders folders;
+    const QDir tools{QCoreApplication::applicationDirPath()};
+    if (arguments.builtInDir) {
+        folders.builtIn = *arguments.builtInDir;
+    } else {
+        for (const QString& candidate : {tools.filePath(QStringLiteral("../data/ui_assets")), tools.filePath(QStringLiteral("data/ui_assets"))}) {
+            if (QFileInfo{candidate + QStringLiteral("/assets")}.isDir()) {
+                folders.builtIn = QDir::cleanPath(candidate);
+                break;
+            }
+        }
+    }
+    if (arguments.assetsDir) {
+        if (!QFileInfo{*arguments.assetsDir}.isDir()) {
+            std::cerr << "marlowen-check: " << arguments.assetsDir->toStdString() << " is not a folder\n" << kUsage;
+            return kExitUsage;
+        }
+        folders.office = *arguments.assetsDir;
+    } else {
+        // The folder the kiosk would use: its settings' OFFICE_ASSETS, or the default.
+        folders.office = AssetFolders::defaultOfficeFolder();
+        if (const std::optional<QString> path{arguments.env ? arguments.env : defaultEnvironmentFile()}) {
+            try {
+                folders.office = DotEnv::load(*path).value(QString::fromLatin1(AssetFolders::kOfficeFolderKey), folders.office);
+            } catch (const DotEnvError&) {
+                // Settings the kiosk would not start with are the back-end check's finding.
+            }
+        }
+    }
+    if (arguments.builtInDir && !QFileInfo{*arguments.builtInDir}.isDir()) {
+        std::cerr << "marlowen-check: " << arguments.builtInDir->toStdString() << " is not a folder\n" << kUsage;
+        return kExitUsage;
+    }
+    const tools::AssetReport report{tools::checkAssets(folders)};
+    print(tools::renderAssetReport(report));
+    return report.ok() ? kExitOk : kExitFailed;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -167,15 +262,19 @@ int main(int argc, char* argv[])
         return kExitUsage;
     }
     if (arguments.help) {
-        print(kUsage);
+        print(std::string{kUsage} + kHelp);
         return kExitOk;
     }
     if (arguments.decodeKind) {
         return decodeFile(arguments);
     }
+    if (arguments.assets) {
+        return checkAssetFolders(arguments);
+    }
 
-    // Failed requests also go to the kiosk's developer log on standard error, as in the kiosk.
-    installDeveloperLogHandler();
+    // Each failure is said once, by the report: the kiosk's own log lines for the same
+    // failures ("[--- ... ---]") stay out.
+    QLoggingCategory::setFilterRules(QStringLiteral("marlowen.dev.info=false"));
 
     DotEnv environment;
     if (arguments.baseUrl) {

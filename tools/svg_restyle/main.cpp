@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
+#include <QLoggingCategory>
 #include <QSizeF>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -31,6 +32,23 @@ constexpr int kExitFailed{1};
 constexpr int kExitUsage{2};
 
 constexpr const char* kUsage{"usage: marlowen-restyle [FILE | URL | -] [--png FILE [--width N]]\n"};
+
+constexpr const char* kHelp{
+    "\n"
+    "Runs the kiosk's floor-plan restyling on one SVG plan and writes the restyled text to\n"
+    "standard output, exactly as the kiosk's plan view draws it; a failure goes to standard\n"
+    "error, once.\n"
+    "\n"
+    "  FILE | URL | -      the plan: a file, an http or https address (fetched as the kiosk\n"
+    "                      fetches plans), or standard input (-, the default)\n"
+    "  --png FILE          also draw the restyled plan into FILE with the plan view's SVG\n"
+    "                      renderer (offscreen when there is no display)\n"
+    "  --width N           the drawing's width in pixels, 1 to 32768, the height following the\n"
+    "                      plan's proportions (default: the plan's own size); only with --png\n"
+    "  -h, --help          this text\n"
+    "\n"
+    "Exit status: 0 restyled (and drawn), 1 the plan cannot be read, fetched, restyled or drawn,\n"
+    "2 bad arguments.\n"};
 
 struct Arguments {
     QString source{QStringLiteral("-")};
@@ -183,9 +201,11 @@ int main(int argc, char* argv[])
         return kExitUsage;
     }
     if (arguments.help) {
-        std::cout << kUsage;
+        std::cout << kUsage << kHelp;
         return kExitOk;
     }
+    // Each failure is said once, by this tool: the kiosk's own log lines stay out.
+    QLoggingCategory::setFilterRules(QStringLiteral("marlowen.dev.info=false"));
 
     // For the fetch; drawing needs no display.
     const QCoreApplication application{argc, argv};

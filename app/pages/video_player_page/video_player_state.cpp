@@ -7,11 +7,13 @@
 #include "routers/navigation.h"
 #include "routers/router.h"
 #include "screen_info/screen_info_plugin.h"
+#include "services/asset_catalog.h"
 #include "services/asset_images.h"
 #include "video_libraries/mpv_library.h"
 #include "video_output/mpv_player.h"
 #include "volume_control/volume_control_plugin.h"
 
+#include <QDir>
 #include <QGuiApplication>
 
 #include <coroutine>
@@ -55,7 +57,8 @@ Plugin* pluginService(const char* name)
 VideoPlayerState::VideoPlayerState(QObject* parent) : QObject{parent}
 {
     if (MarlowenApp* app = MarlowenApp::current()) {
-        assetsRoot_ = app->images().filePath(QString{});
+        assetsRoot_ = app->images().folders().builtIn;
+        officeAssets_ = app->images().folders().office;
     }
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended) {
@@ -149,11 +152,13 @@ QCoro::Task<> VideoPlayerState::setVideoFile()
     if (player == nullptr) {
         co_return;
     }
-    const std::optional<QString> file = resolveAssetUri(QString::fromLatin1(kVideoUri), assetsRoot_);
+    std::optional<QString> file = resolveAssetUri(QString::fromLatin1(kVideoUri), assetsRoot_);
     if (!file) {
         devLog(QStringLiteral("Ошибка ") + QStringLiteral("%1 is not a file of the asset folder").arg(QString::fromLatin1(kVideoUri)));
         co_return;
     }
+    // The office's own video, when it has one, plays instead.
+    file = AssetFolders{assetsRoot_, officeAssets_}.filePath(QDir{QDir::cleanPath(assetsRoot_)}.relativeFilePath(*file));
     // Named awaitables: GCC 12 destroys non-trivial temporaries of a co_await expression twice.
     PlayerRequest openRequest{[player, path = *file](plugins::MpvPlayer::Completion done) { player->open(path, std::move(done)); }};
     const QString openError = co_await openRequest;

@@ -85,6 +85,7 @@ private:
     bool reportedPlaying_{false};
     bool disposed_{false};
     QString assetsRoot_;
+    QString officeAssets_;
     QPointer<QWindow> window_;
 };
 

@@ -20,7 +20,9 @@ struct MarlowenEngineContext {
 };
 
 // The application library's entry point. Runs the start-up sequence on the UI thread;
-// returns 0 when the sequence ran (even if it stopped at a failing step, which it logs).
+// returns 0 when the root is mounted, and 1 when start-up stopped at a failing step (after
+// logging it): the host then ends the process with that status, so a supervisor sees the
+// failure instead of a live process without a screen.
 using MarlowenEntryFunction = int (*)(const MarlowenEngineContext*);
 
 inline constexpr const char* kMarlowenEntrySymbol = "marlowen_app_main";

@@ -105,4 +105,30 @@ std::optional<bool> darkTitleBarFromAppsUseLightTheme(std::optional<std::uint32_
     return *value == 0;
 }
 
+std::filesystem::path rotatedLogName(const std::filesystem::path& file, int generation)
+{
+    std::filesystem::path name = file.parent_path() / file.stem();
+    name += "." + std::to_string(generation);
+    name += file.extension();
+    return name;
+}
+
+bool rotateLogIfFull(const LogRotation& rotation)
+{
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(rotation.file, error);
+    if (error || size < rotation.maxBytes || rotation.keep < 1) {
+        return false;
+    }
+    (void)std::filesystem::remove(rotatedLogName(rotation.file, rotation.keep), error);
+    for (int generation = rotation.keep - 1; generation >= 1; --generation) {
+        const std::filesystem::path older = rotatedLogName(rotation.file, generation);
+        if (std::filesystem::exists(older, error)) {
+            std::filesystem::rename(older, rotatedLogName(rotation.file, generation + 1), error);
+        }
+    }
+    std::filesystem::rename(rotation.file, rotatedLogName(rotation.file, 1), error);
+    return !error;
+}
+
 } // namespace marlowen::platform

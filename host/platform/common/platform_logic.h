@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,5 +43,21 @@ inline constexpr WindowGeometry kMainWindowGeometry{10, 10, 1280, 720};
 // The registry's AppsUseLightTheme: 0 asks for a dark title bar, any other value for a light one;
 // without a value the title bar is left as the system draws it (nullopt).
 [[nodiscard]] std::optional<bool> darkTitleBarFromAppsUseLightTheme(std::optional<std::uint32_t> value);
+
+// The log file of a kiosk started without a console: capped in size by moving it aside as
+// name.1.log (the one before that becomes name.2.log, and so on); the oldest beyond `keep` is
+// dropped.
+struct LogRotation {
+    std::filesystem::path file;
+    std::uintmax_t maxBytes{5u * 1024u * 1024u};
+    int keep{3};
+};
+
+// "marlowen.log", generation 2: "marlowen.2.log".
+[[nodiscard]] std::filesystem::path rotatedLogName(const std::filesystem::path& file, int generation);
+
+// Moves the file aside when it has reached maxBytes (the file must not be open then); true when
+// it did. Failures to rename leave the files as they are.
+bool rotateLogIfFull(const LogRotation& rotation);
 
 } // namespace marlowen::platform

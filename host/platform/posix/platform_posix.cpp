@@ -9,6 +9,14 @@ bool attachConsole()
     return false;
 }
 
+// Standard error is the log here: a terminal, or the journal under systemd.
+std::string logFilePath()
+{
+    return {};
+}
+
+void keepLogFileSmall() {}
+
 ComApartment::ComApartment() = default;
 
 ComApartment::~ComApartment() = default;

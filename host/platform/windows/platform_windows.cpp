@@ -19,8 +19,10 @@
 #include <io.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <optional>
+#include <system_error>
 
 #include "platform/common/platform_logic.h"
 #include "platform/platform.h"
@@ -75,14 +77,81 @@ void reopenOnConsole(FILE* stream, int descriptor)
 
 } // namespace
 
+namespace {
+
+// The log file of a kiosk without a console; empty while there is none.
+std::filesystem::path logFile;
+
+// %LOCALAPPDATA%\Marlowen\logs\marlowen.log
+std::filesystem::path defaultLogFile()
+{
+    wchar_t folder[MAX_PATH]{};
+    const DWORD length = GetEnvironmentVariableW(L"LOCALAPPDATA", folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) {
+        return {};
+    }
+    return std::filesystem::path{folder} / L"Marlowen" / L"logs" / L"marlowen.log";
+}
+
+// Standard error (and output, on the same file) appended to the log file.
+bool openLogFile()
+{
+    if (_wfreopen(logFile.c_str(), L"a", stderr) == nullptr) {
+        return false;
+    }
+    // Unbuffered, so that a crash loses nothing; standard output shares the file.
+    std::setvbuf(stderr, nullptr, _IONBF, 0);
+    std::fflush(stdout);
+    _dup2(_fileno(stderr), 1);
+    return true;
+}
+
+void logToFile()
+{
+    logFile = defaultLogFile();
+    std::error_code error;
+    if (logFile.empty() || (!std::filesystem::create_directories(logFile.parent_path(), error) && error)) {
+        logFile.clear();
+        return;
+    }
+    (void)rotateLogIfFull(LogRotation{logFile});
+    if (!openLogFile()) {
+        logFile.clear();
+    }
+}
+
+} // namespace
+
+std::string logFilePath()
+{
+    return logFile.empty() ? std::string{} : utf16ToUtf8(std::u16string_view{reinterpret_cast<const char16_t*>(logFile.c_str())});
+}
+
+void keepLogFileSmall()
+{
+    std::error_code error;
+    if (logFile.empty() || std::filesystem::file_size(logFile, error) < LogRotation{}.maxBytes || error) {
+        return;
+    }
+    // Windows renames no open file: let go of it, move it aside, start a new one.
+    std::fflush(stderr);
+    if (_wfreopen(L"NUL", L"w", stderr) == nullptr) {
+        return;
+    }
+    _dup2(_fileno(stderr), 1);
+    (void)rotateLogIfFull(LogRotation{logFile});
+    (void)openLogFile();
+}
+
 bool attachConsole()
 {
     // Started from a terminal: write there. Started from an IDE: a console of our own, so the log is
-    // visible while debugging. Started from Explorer: stay silent.
+    // visible while debugging. Started from Explorer or autostart: the log file.
     if (AttachConsole(ATTACH_PARENT_PROCESS) != FALSE) {
         return false;
     }
     if (IsDebuggerPresent() == FALSE || AllocConsole() == FALSE) {
+        logToFile();
         return false;
     }
     reopenOnConsole(stdout, 1);

@@ -1,0 +1,266 @@
+#include "backend_check/asset_check.h"
+
+#include "video_libraries/mpv_library.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+
+#include <algorithm>
+#include <clocale>
+#include <cmath>
+#include <memory>
+#include <set>
+
+namespace marlowen::tools {
+
+namespace {
+
+using Kind = AssetSpec::Kind;
+
+QString sizeText(QSize size)
+{
+    return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+}
+
+// Alpha of every pixel: whether some are see-through and some are not.
+struct Coverage {
+    bool anyTransparent{false};
+    bool anyVisible{false};
+};
+
+Coverage coverage(const QImage& picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    Coverage result;
+    for (int y = 0; y < image.height() && !(result.anyTransparent && result.anyVisible); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            (qAlpha(row[x]) == 0 ? result.anyTransparent : result.anyVisible) = true;
+        }
+    }
+    return result;
+}
+
+QString pictureProblem(const AssetSpec& spec, const QImage& image)
+{
+    const QSize size = image.size();
+    switch (spec.kind) {
+    case Kind::Picture:
+    case Kind::Stencil:
+        if (size != spec.size) {
+            return QStringLiteral("is %1, must be %2").arg(sizeText(size), sizeText(spec.size));
+        }
+        break;
+    case Kind::Gallery: {
+        const double aspect = double(size.width()) / std::max(1, size.height());
+        const double wanted = double(spec.size.width()) / spec.size.height();
+        if (size.width() < spec.size.width() || size.height() < spec.size.height() || std::abs(aspect / wanted - 1.0) > 0.01) {
+            return QStringLiteral("is %1, must be at least %2 at 16:9").arg(sizeText(size), sizeText(spec.size));
+        }
+        break;
+    }
+    case Kind::Overlay: {
+        const QSize room{kPlanSize.width() - spec.placement.x(), kPlanSize.height() - spec.placement.y()};
+        if (size.width() > room.width() || size.height() > room.height()) {
+            return QStringLiteral("is %1 and placed at %2,%3, so it runs off the %4 plan (at most %5 there)")
+                .arg(sizeText(size))
+                .arg(spec.placement.x())
+                .arg(spec.placement.y())
+                .arg(sizeText(kPlanSize), sizeText(room));
+        }
+        break;
+    }
+    case Kind::Video:
+        break;
+    }
+    if (spec.kind == Kind::Stencil || spec.kind == Kind::Overlay) {
+        const QString what = spec.kind == Kind::Overlay ? QStringLiteral("an overlay") : QStringLiteral("a tinted icon");
+        if (!image.hasAlphaChannel()) {
+            return QStringLiteral("has no alpha channel: %1 is a stencil and needs transparent pixels around its shape").arg(what);
+        }
+        const Coverage alpha = coverage(image);
+        if (!alpha.anyTransparent) {
+            return QStringLiteral("has no transparent pixel: %1 is a stencil and needs transparent pixels around its shape").arg(what);
+        }
+        if (!alpha.anyVisible) {
+            return QStringLiteral("is fully transparent: %1 shows nothing").arg(what);
+        }
+    }
+    return {};
+}
+
+AssetFinding check(const AssetSpec& spec, const AssetFolders& folders)
+{
+    AssetFinding finding{spec.key, {}, {}, {}, {}};
+    const bool office = folders.fromOffice(spec.key);
+    finding.file = folders.filePath(spec.key);
+    if (!office && !QFileInfo{finding.file}.isFile()) {
+        finding.problem = folders.office.isEmpty()
+            ? QStringLiteral("missing: %1 does not exist").arg(finding.file)
+            : QStringLiteral("missing: neither %1 nor %2 exists").arg(folders.officeFilePath(spec.key), finding.file);
+        return finding;
+    }
+    finding.source = office ? QStringLiteral("office") : QStringLiteral("built-in");
+    if (spec.kind == Kind::Video) {
+        QString codec;
+        const QString error = probeVideo(finding.file, &codec);
+        if (!error.isEmpty()) {
+            finding.problem = QStringLiteral("%1: libmpv cannot play it: %2").arg(finding.file, error);
+        }
+        finding.summary = codec;
+        return finding;
+    }
+    QImageReader reader{finding.file};
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        finding.problem = QStringLiteral("%1 cannot be decoded: %2").arg(finding.file, reader.errorString());
+        return finding;
+    }
+    finding.summary = sizeText(image.size());
+    if (const QString problem = pictureProblem(spec, image); !problem.isEmpty()) {
+        finding.problem = finding.file + QLatin1Char(' ') + problem;
+    }
+    return finding;
+}
+
+bool isIgnoredFile(const QString& name)
+{
+    // What file managers leave behind.
+    return name.startsWith(QLatin1Char('.')) || name.compare(QLatin1String("Thumbs.db"), Qt::CaseInsensitive) == 0
+        || name.compare(QLatin1String("desktop.ini"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+bool AssetReport::ok() const
+{
+    return unknownFiles.isEmpty() && std::all_of(assets.begin(), assets.end(), [](const AssetFinding& finding) { return finding.problem.isEmpty(); });
+}
+
+AssetReport checkAssets(const AssetFolders& folders)
+{
+    AssetReport report;
+    report.folders = folders;
+    report.officeExists = !folders.office.isEmpty() && QFileInfo{folders.office}.isDir();
+    std::set<QString> known;
+    for (const AssetSpec& spec : assetCatalog()) {
+        report.assets.push_back(check(spec, folders));
+        known.insert(spec.key);
+    }
+    if (report.officeExists) {
+        const QDir office{folders.office};
+        QDirIterator files{folders.office, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories};
+        while (files.hasNext()) {
+            const QString path = files.next();
+            if (isIgnoredFile(files.fileName())) {
+                continue;
+            }
+            if (known.count(QStringLiteral("assets/") + office.relativeFilePath(path)) == 0) {
+                report.unknownFiles << office.relativeFilePath(path);
+            }
+        }
+        report.unknownFiles.sort();
+    }
+    return report;
+}
+
+std::string renderAssetReport(const AssetReport& report)
+{
+    QString text;
+    if (report.folders.office.isEmpty()) {
+        text += QStringLiteral("office assets: none\n");
+    } else {
+        text += QStringLiteral("office assets: %1%2\n").arg(report.folders.office, report.officeExists ? QString{} : QStringLiteral(" (no such folder)"));
+    }
+    text += QStringLiteral("built-in assets: %1\n").arg(QDir{report.folders.builtIn}.filePath(QStringLiteral("assets")));
+    int failed = 0;
+    int fromOffice = 0;
+    for (const AssetFinding& finding : report.assets) {
+        fromOffice += finding.source == u"office" ? 1 : 0;
+        if (finding.problem.isEmpty()) {
+            text += QStringLiteral("%1: ok, %2, %3\n").arg(finding.key, finding.source, finding.summary);
+        } else {
+            ++failed;
+            const QString where = finding.source.isEmpty() ? QString{} : finding.source + QStringLiteral(": ");
+            text += QStringLiteral("%1: FAIL %2%3\n").arg(finding.key, where, finding.problem);
+        }
+    }
+    for (const QString& file : report.unknownFiles) {
+        ++failed;
+        text += QStringLiteral("%1: FAIL not an asset of the kiosk: no asset has this name, so it is never shown (see docs/CONTENT.md)\n")
+                    .arg(QDir{report.folders.office}.filePath(file));
+    }
+    const auto total = report.assets.size();
+    if (failed == 0) {
+        text += QStringLiteral("assets: ok, %1 assets, %2 from the office folder\n").arg(total).arg(fromOffice);
+    } else {
+        text += QStringLiteral("assets: FAIL, %1 %2; %3 of %4 assets from the office folder\n")
+                    .arg(failed)
+                    .arg(failed == 1 ? QStringLiteral("problem") : QStringLiteral("problems"))
+                    .arg(fromOffice)
+                    .arg(total);
+    }
+    return text.toStdString();
+}
+
+QString probeVideo(const QString& file, QString* codec)
+{
+    const plugins::MpvFunctions* mpv = nullptr;
+    try {
+        mpv = &plugins::MpvLibrary::ensureLoaded();
+    } catch (const plugins::MpvLibraryError& error) {
+        return QString::fromUtf8(error.what());
+    }
+    // libmpv parses numbers with the C locale and refuses to start under another one.
+    std::setlocale(LC_NUMERIC, "C");
+    const std::unique_ptr<mpv_handle, decltype(mpv->terminate_destroy)> handle{mpv->create(), mpv->terminate_destroy};
+    if (!handle) {
+        return QStringLiteral("libmpv could not be started");
+    }
+    for (const auto& [name, value] : {std::pair{"vo", "null"}, {"ao", "null"}, {"hwdec", "no"}, {"pause", "yes"}, {"idle", "yes"}}) {
+        (void)mpv->set_option_string(handle.get(), name, value);
+    }
+    if (const int status = mpv->initialize(handle.get()); status < 0) {
+        return QString::fromUtf8(mpv->error_string(status));
+    }
+    (void)mpv->observe_property(handle.get(), 1, "video-codec", MPV_FORMAT_STRING);
+    const QByteArray path = QFile::encodeName(file);
+    const char* command[] = {"loadfile", path.constData(), nullptr};
+    if (const int status = mpv->command_async(handle.get(), 0, command); status < 0) {
+        return QString::fromUtf8(mpv->error_string(status));
+    }
+    const QDeadlineTimer deadline{15000};
+    bool loaded = false;
+    while (!deadline.hasExpired()) {
+        const mpv_event* event = mpv->wait_event(handle.get(), std::max<qint64>(1, deadline.remainingTime()) / 1000.0);
+        if (event->event_id == MPV_EVENT_END_FILE) {
+            const auto* end = static_cast<const mpv_event_end_file*>(event->data);
+            if (end->reason == MPV_END_FILE_REASON_ERROR) {
+                return QString::fromUtf8(mpv->error_string(end->error));
+            }
+            return QStringLiteral("playback ended before the file was loaded");
+        }
+        if (event->event_id == MPV_EVENT_FILE_LOADED) {
+            loaded = true;
+        }
+        if (event->event_id == MPV_EVENT_PROPERTY_CHANGE) {
+            const auto* property = static_cast<const mpv_event_property*>(event->data);
+            if (property->format == MPV_FORMAT_STRING && property->data != nullptr) {
+                // "h264 (H.264 / AVC / ...)": the short name is enough.
+                *codec = QString::fromUtf8(*static_cast<char* const*>(property->data)).section(QLatin1Char(' '), 0, 0);
+                return {};
+            }
+        }
+        if (loaded && event->event_id == MPV_EVENT_PLAYBACK_RESTART) {
+            return QStringLiteral("the file has no video track");
+        }
+    }
+    return loaded ? QStringLiteral("the file has no video track") : QStringLiteral("libmpv did not load it within 15 s");
+}
+
+} // namespace marlowen::tools

@@ -1,4 +1,4 @@
-#include "demo_assets/site_geometry.h"
+#include "demo_assets/site_plan/site_geometry.h"
 
 #include <QImage>
 #include <QPainter>

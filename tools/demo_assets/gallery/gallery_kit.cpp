@@ -1,4 +1,4 @@
-#include "demo_assets/gallery_kit.h"
+#include "demo_assets/gallery/gallery_kit.h"
 
 #include "demo_assets/image_effects.h"
 

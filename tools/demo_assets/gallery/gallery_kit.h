@@ -1,9 +1,9 @@
 #pragma once
 
+#include "demo_assets/gallery/scene.h"
+#include "demo_assets/gallery/scene_props.h"
+#include "demo_assets/gallery/texture_library.h"
 #include "demo_assets/random_source.h"
-#include "demo_assets/scene.h"
-#include "demo_assets/scene_props.h"
-#include "demo_assets/texture_library.h"
 
 #include <QRectF>
 

@@ -61,9 +61,6 @@ struct ShotSetup {
     // Far-off city on the horizon; alpha 0 for none.
     QColor skyline{0, 0, 0, 0};
     double skylineHeight{0.06};
-    // Things close to the camera that must cover the whole scene behind them (a terrace in front
-    // of a view), drawn as a second scene on top.
-    SceneBuilder foreground{};
 };
 
 

@@ -1,8 +1,8 @@
 #include "marlowen_app.h"
 
+#include "blocs.h"
 #include "core/automation_probe.h"
 #include "core/bloc_scope.h"
-#include "core/blocs.h"
 #include "marlowen/startup_trace.h"
 #include "routers/navigation.h"
 #include "routers/router.h"

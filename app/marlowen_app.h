@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/bloc_list.h"
+#include "bloc_list.h"
 
 #include <QObject>
 #include <QPointer>

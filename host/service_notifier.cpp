@@ -1,6 +1,7 @@
 #include "service_notifier.h"
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 #if defined(MARLOWEN_HAVE_SYSTEMD)
@@ -23,17 +24,19 @@ void notify([[maybe_unused]] const char* state)
 
 ServiceNotifier::ServiceNotifier(QObject* parent) : QObject{parent}
 {
+    // Zero when the manager expects no pings.
+    std::chrono::microseconds watchdogTimeout{0};
 #if defined(MARLOWEN_HAVE_SYSTEMD)
     uint64_t usec = 0;
     if (sd_watchdog_enabled(0, &usec) > 0 && usec > 0) {
-        watchdogTimeout_ = std::chrono::microseconds{usec};
+        watchdogTimeout = std::chrono::microseconds{usec};
     }
 #endif
-    if (watchdogTimeout_.count() == 0) {
+    if (watchdogTimeout.count() == 0) {
         return;
     }
     // Half the timeout, as systemd advises: one late ping still leaves a margin.
-    const auto interval = std::chrono::duration_cast<std::chrono::milliseconds>(watchdogTimeout_ / 2);
+    const auto interval = std::chrono::duration_cast<std::chrono::milliseconds>(watchdogTimeout / 2);
     pings_.setTimerType(Qt::PreciseTimer);
     pings_.setInterval(std::max(interval, std::chrono::milliseconds{1}));
     connect(&pings_, &QTimer::timeout, this, &ServiceNotifier::ping);

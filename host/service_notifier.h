@@ -3,8 +3,6 @@
 #include <QObject>
 #include <QTimer>
 
-#include <chrono>
-
 namespace marlowen::host {
 
 // Keeps a service manager (systemd, Type=notify with WatchdogSec=) informed: ready once the
@@ -23,13 +21,9 @@ public:
     void notifyReady();
     void notifyStopping();
 
-    // Zero when the manager expects no pings.
-    [[nodiscard]] std::chrono::microseconds watchdogTimeout() const noexcept { return watchdogTimeout_; }
-
 private:
     void ping();
 
-    std::chrono::microseconds watchdogTimeout_{0};
     QTimer pings_;
     bool ready_{false};
 };

@@ -2,9 +2,7 @@ target_sources(app PRIVATE
   core/automation_probe.cpp core/automation_probe.h
   core/background.cpp core/background.h
   core/bloc.h
-  core/bloc_list.cpp core/bloc_list.h
   core/bloc_scope.cpp core/bloc_scope.h
-  core/blocs.cpp core/blocs.h
   core/cubit.h
   core/developer_log.cpp core/developer_log.h
   core/dot_env.cpp core/dot_env.h

@@ -38,13 +38,6 @@ public:
         return it == map_.end() ? std::nullopt : std::optional<T>{it->second};
     }
 
-    [[nodiscard]] std::string text(T value) const
-    {
-        const auto swapped{reverse()};
-        const auto it{swapped.find(value)};
-        return it == swapped.end() ? std::string{} : it->second;
-    }
-
 private:
     TextMap map_;
 };

@@ -375,13 +375,6 @@ QString ObjectReader::text(std::string_view key)
     return toText(required(key), &node);
 }
 
-std::optional<QString> ObjectReader::optionalText(std::string_view key)
-{
-    const PathNode node{at_, key};
-    const std::optional<Element> value{optional(key)};
-    return value ? std::optional{toText(*value, &node)} : std::nullopt;
-}
-
 QString ObjectReader::sharedText(std::string_view key)
 {
     const PathNode node{at_, key};

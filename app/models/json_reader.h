@@ -120,7 +120,6 @@ public:
     [[nodiscard]] double realConverted(std::string_view key);
     [[nodiscard]] double realStrict(std::string_view key);
     [[nodiscard]] QString text(std::string_view key);
-    [[nodiscard]] std::optional<QString> optionalText(std::string_view key);
     // A text that is likely to repeat in the answer: shared through the current TextCache.
     [[nodiscard]] QString sharedText(std::string_view key);
     [[nodiscard]] std::optional<QString> optionalSharedText(std::string_view key);

@@ -17,11 +17,6 @@ QString CarouselRouteArgs::toString() const
     return QStringLiteral("CarouselRouteArgs{key: null, title: %1}").arg(title);
 }
 
-QVariantMap CarouselRouteArgs::properties() const
-{
-    return {{QStringLiteral("title"), title}};
-}
-
 QString ApartmentInfoRouteArgs::toString() const
 {
     if (!apartment) {

@@ -21,11 +21,11 @@ struct SectionRouteArgs {
     bool operator==(const SectionRouteArgs&) const = default;
 };
 
+// The gallery screen is pushed from QML, which passes its title directly.
 struct CarouselRouteArgs {
     QString title; // "Архитектура" or "Благоустройство"
 
     [[nodiscard]] QString toString() const;
-    [[nodiscard]] QVariantMap properties() const;
     bool operator==(const CarouselRouteArgs&) const = default;
 };
 

@@ -53,17 +53,12 @@ struct RequestDescription {
     std::optional<ClientFailure> data;
 };
 
-// A failed request as the callers see it: kind unknown, no message, no response; the cause
-// travels in the request description.
+// A failed request as the callers see it. It is always of kind "unknown" with no message and
+// no response, so it carries none of those; the cause travels in the request description.
 class NetworkFailure : public std::runtime_error {
 public:
-    enum class Kind { Unknown };
-
     explicit NetworkFailure(ClientFailure cause);
 
-    [[nodiscard]] Kind kind() const noexcept { return Kind::Unknown; }
-    [[nodiscard]] std::optional<QString> message() const { return std::nullopt; }
-    [[nodiscard]] bool hasResponse() const noexcept { return false; }
     [[nodiscard]] const RequestDescription& requestOptions() const noexcept { return request_; }
     [[nodiscard]] const ClientFailure& cause() const { return *request_.data; }
 

@@ -8,7 +8,7 @@
 // Runs under a display (OpenGL); bench/selection/run provides one. Xvfb has no vsync, so the
 // intervals between swapped frames are the cost of a frame.
 
-#include "core/blocs.h"
+#include "blocs.h"
 #include "navigation/kiosk_fixture.h"
 #include "pages/apartment_selection_page/bloc/apartment_info_bloc.h"
 

@@ -1,4 +1,4 @@
-#include "core/bloc_list.h"
+#include "bloc_list.h"
 #include "core/bloc_scope.h"
 #include "pages/wrap_page/bloc/service_message_cubit.h"
 

@@ -8,7 +8,7 @@
 
 #include "faults/fault_kiosk.h"
 
-#include "core/blocs.h"
+#include "blocs.h"
 #include "pages/apartment_selection_page/bloc/apartment_info_bloc.h"
 
 #include <QBuffer>

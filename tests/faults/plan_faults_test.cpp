@@ -6,7 +6,7 @@
 
 #include "faults/fault_kiosk.h"
 
-#include "core/blocs.h"
+#include "blocs.h"
 #include "pages/apartment_selection_page/bloc/apartment_info_bloc.h"
 #include "widgets/image_custom_widget/plan_cache.h"
 

@@ -1,7 +1,7 @@
 #include "menu_scene.h"
 
-#include "core/bloc_list.h"
-#include "core/blocs.h"
+#include "bloc_list.h"
+#include "blocs.h"
 #include "services/asset_images.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 // The apartment details screen in the whole application, against the demo back-end: an apartment
 // of the loaded list opened through its route, its texts, its plan drawn, and back.
-#include "core/blocs.h"
+#include "blocs.h"
 #include "core/bloc_scope.h"
 #include "marlowen_app.h"
 #include "navigation/kiosk_fixture.h"

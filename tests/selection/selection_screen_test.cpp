@@ -2,7 +2,7 @@
 // count, lazily made cards, expanding a card, the filter panel; saves pictures of each under
 // build/screenshots/.
 
-#include "core/blocs.h"
+#include "blocs.h"
 #include "models/flat_set_view.h"
 #include "navigation/kiosk_fixture.h"
 #include "pages/apartment_selection_page/bloc/apartment_info_bloc.h"

@@ -204,9 +204,6 @@ TEST(ServerApiStatus, OnlyStatus200IsDecoded)
         }
         const auto* failure{outcome.errorAs<NetworkFailure>()};
         ASSERT_NE(failure, nullptr);
-        EXPECT_EQ(failure->kind(), NetworkFailure::Kind::Unknown);
-        EXPECT_EQ(failure->message(), std::nullopt);
-        EXPECT_FALSE(failure->hasResponse());
         ASSERT_TRUE(failure->requestOptions().data.has_value());
         EXPECT_EQ(failure->cause().status, c.status);
         const QStringList lines{bracketedLines(log)};

@@ -1,11 +1,11 @@
 // Draws every picture the kiosk's demo content names (plans, building stencils, icons, gallery)
 // into <asset-root>/assets/. Runs at build time on the offscreen platform, so no display is needed;
 // all randomness is seeded, so every run writes the same pictures.
-#include "demo_assets/brand_icons.h"
-#include "demo_assets/gallery.h"
-#include "demo_assets/overlay_stencil.h"
-#include "demo_assets/site_geometry.h"
-#include "demo_assets/site_plan_renderer.h"
+#include "demo_assets/gallery/gallery.h"
+#include "demo_assets/site_plan/brand_icons.h"
+#include "demo_assets/site_plan/overlay_stencil.h"
+#include "demo_assets/site_plan/site_geometry.h"
+#include "demo_assets/site_plan/site_plan_renderer.h"
 
 #include <QDir>
 #include <QElapsedTimer>

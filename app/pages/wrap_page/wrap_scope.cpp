@@ -1,6 +1,6 @@
 #include "pages/wrap_page/wrap_scope.h"
 
-#include "core/blocs.h"
+#include "blocs.h"
 #include "pages/wrap_page/bloc/service_message_cubit.h"
 
 #include <QQmlEngine>

@@ -1,4 +1,4 @@
-#include "core/blocs.h"
+#include "blocs.h"
 
 #include "pages/apartment_selection_page/bloc/apartment_info_bloc.h"
 #include "pages/apartment_selection_page/bloc/filter_data_bloc.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "demo_assets/site_geometry.h"
+#include "demo_assets/site_plan/site_geometry.h"
 
 #include <QColor>
 #include <QImage>

@@ -1,9 +1,9 @@
 // The landscaping half of the gallery: courtyards, play and sport, water, planting and paths.
-#include "demo_assets/gallery.h"
-#include "demo_assets/gallery_kit.h"
+#include "demo_assets/gallery/gallery.h"
+#include "demo_assets/gallery/gallery_kit.h"
+#include "demo_assets/gallery/site_scene.h"
 #include "demo_assets/image_effects.h"
 #include "demo_assets/random_source.h"
-#include "demo_assets/site_scene.h"
 
 #include <QtMath>
 

@@ -1,4 +1,4 @@
-#include "demo_assets/brand_icons.h"
+#include "demo_assets/site_plan/brand_icons.h"
 
 #include "demo_assets/image_effects.h"
 

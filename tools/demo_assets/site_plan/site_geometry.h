@@ -14,16 +14,13 @@ namespace marlowen::demo {
 
 // Size of every plan picture, in the kiosk's logical pixels.
 inline constexpr QSize kPlanSize{1920, 1080};
-// The info marker the kiosk puts on a building: a pill button of about this size.
-inline constexpr QSize kMarkerSize{170, 56};
 
 // One building volume of a house, in the pixels of its house plan (gp_<house>.png).
 struct SectionShape {
     int id{0};
     int floors{0};
-    // Where the kiosk draws section_<id>.png and its marker on the house plan.
+    // Where the kiosk draws section_<id>.png on the house plan.
     QPoint overlayTopLeft{};
-    QPoint markerTopLeft{};
     QPolygonF outline{};
     // Open-air courtyard cut out of the volume; empty for a solid block.
     QPolygonF courtyard{};
@@ -37,7 +34,6 @@ struct SectionShape {
 struct HouseShape {
     int id{0};
     QPoint overlayTopLeft{};
-    QPoint markerTopLeft{};
     double siteScale{1.0};
     std::vector<SectionShape> sections{};
 };

@@ -1,4 +1,4 @@
-#include "demo_assets/gallery_kit.h"
+#include "demo_assets/gallery/gallery_kit.h"
 
 #include "demo_assets/image_effects.h"
 
@@ -143,11 +143,6 @@ QImage renderShot(QSize size, const ShotSetup& setup, const SceneBuilder& build,
         Scene scene{camera, setup.lighting};
         build(scene, big.width() / 1600.0);
         scene.render(painter);
-        if (setup.foreground) {
-            Scene near{camera, setup.lighting};
-            setup.foreground(near, big.width() / 1600.0);
-            near.render(painter);
-        }
         if (overlay) {
             overlay(painter, big, camera);
         }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "demo_assets/gallery/scene.h"
+#include "demo_assets/gallery/scene_props.h"
+#include "demo_assets/gallery/texture_library.h"
 #include "demo_assets/random_source.h"
-#include "demo_assets/scene.h"
-#include "demo_assets/scene_props.h"
-#include "demo_assets/texture_library.h"
 
 #include <QRectF>
 
@@ -61,9 +61,6 @@ struct ShotSetup {
     // Far-off city on the horizon; alpha 0 for none.
     QColor skyline{0, 0, 0, 0};
     double skylineHeight{0.06};
-    // Things close to the camera that must cover the whole scene behind them (a terrace in front
-    // of a view), drawn as a second scene on top.
-    SceneBuilder foreground{};
 };
 
 

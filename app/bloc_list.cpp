@@ -1,4 +1,4 @@
-#include "core/bloc_list.h"
+#include "bloc_list.h"
 
 #include "pages/apartment_selection_page/bloc/apartment_info_bloc.h"
 #include "pages/apartment_selection_page/bloc/filter_data_bloc.h"

@@ -1,4 +1,4 @@
-#include "demo_assets/overlay_stencil.h"
+#include "demo_assets/site_plan/overlay_stencil.h"
 
 #include <QPainter>
 

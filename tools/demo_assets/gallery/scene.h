@@ -1,6 +1,6 @@
 #pragma once
 
-#include "demo_assets/scene_camera.h"
+#include "demo_assets/gallery/scene_camera.h"
 
 #include <QColor>
 #include <QImage>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "demo_assets/gallery.h"
-#include "demo_assets/scene.h"
+#include "demo_assets/gallery/gallery.h"
+#include "demo_assets/gallery/scene.h"
 
 #include <QPointF>
 

@@ -1,10 +1,10 @@
 // The architecture half of the gallery: the quarter from the air, its streets, facades and a
 // lobby, at different times of day. Each picture is its own small scene.
-#include "demo_assets/gallery.h"
-#include "demo_assets/gallery_kit.h"
+#include "demo_assets/gallery/gallery.h"
+#include "demo_assets/gallery/gallery_kit.h"
+#include "demo_assets/gallery/site_scene.h"
 #include "demo_assets/image_effects.h"
 #include "demo_assets/random_source.h"
-#include "demo_assets/site_scene.h"
 
 #include <QLinearGradient>
 #include <QPainterPath>

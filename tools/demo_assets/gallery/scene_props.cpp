@@ -1,4 +1,4 @@
-#include "demo_assets/scene_props.h"
+#include "demo_assets/gallery/scene_props.h"
 
 #include "demo_assets/image_effects.h"
 #include "demo_assets/random_source.h"

@@ -1,4 +1,4 @@
-#include "demo_assets/texture_library.h"
+#include "demo_assets/gallery/texture_library.h"
 
 #include "demo_assets/image_effects.h"
 #include "demo_assets/random_source.h"

@@ -1,8 +1,8 @@
-#include "demo_assets/site_world.h"
+#include "demo_assets/site_plan/site_world.h"
 
 #include "demo_assets/image_effects.h"
 #include "demo_assets/random_source.h"
-#include "demo_assets/site_geometry.h"
+#include "demo_assets/site_plan/site_geometry.h"
 
 #include <QImage>
 #include <QLineF>

@@ -1,4 +1,4 @@
-#include "demo_assets/scene_camera.h"
+#include "demo_assets/gallery/scene_camera.h"
 
 #include <QtMath>
 

@@ -1,5 +1,5 @@
-#include "demo_assets/gallery.h"
-#include "demo_assets/site_world.h"
+#include "demo_assets/gallery/gallery.h"
+#include "demo_assets/site_plan/site_world.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "demo_assets/scene.h"
-#include "demo_assets/site_plan_renderer.h"
+#include "demo_assets/gallery/scene.h"
+#include "demo_assets/site_plan/site_plan_renderer.h"
 
 #include <QImage>
 #include <QRectF>

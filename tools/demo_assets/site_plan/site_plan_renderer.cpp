@@ -1,8 +1,8 @@
-#include "demo_assets/site_plan_renderer.h"
+#include "demo_assets/site_plan/site_plan_renderer.h"
 
 #include "demo_assets/image_effects.h"
 #include "demo_assets/random_source.h"
-#include "demo_assets/site_world.h"
+#include "demo_assets/site_plan/site_world.h"
 
 #include <QFont>
 #include <QFontMetricsF>

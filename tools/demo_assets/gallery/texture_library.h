@@ -1,6 +1,6 @@
 #pragma once
 
-#include "demo_assets/scene.h"
+#include "demo_assets/gallery/scene.h"
 
 #include <cstdint>
 

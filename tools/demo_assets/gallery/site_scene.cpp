@@ -1,10 +1,10 @@
-#include "demo_assets/site_scene.h"
+#include "demo_assets/gallery/site_scene.h"
 
-#include "demo_assets/gallery_kit.h"
+#include "demo_assets/gallery/gallery_kit.h"
+#include "demo_assets/gallery/scene_props.h"
 #include "demo_assets/image_effects.h"
 #include "demo_assets/random_source.h"
-#include "demo_assets/scene_props.h"
-#include "demo_assets/site_world.h"
+#include "demo_assets/site_plan/site_world.h"
 
 #include <cmath>
 #include <map>

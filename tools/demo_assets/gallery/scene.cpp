@@ -1,4 +1,4 @@
-#include "demo_assets/scene.h"
+#include "demo_assets/gallery/scene.h"
 
 #include "demo_assets/image_effects.h"
 

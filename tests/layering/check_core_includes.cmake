@@ -1,0 +1,53 @@
+# Fails when a file under app/core/ includes a screen, a shared control or a service: core is
+# the layer everything else builds on, so it must compile without any of them.
+#   cmake -DAPP_DIR=<source>/app -P check_core_includes.cmake
+# A quoted include is resolved the way the app target resolves it: by its path below app/, or
+# by bare file name through the per-folder include directories the target adds.
+if(NOT APP_DIR OR NOT IS_DIRECTORY "${APP_DIR}/core")
+  message(FATAL_ERROR "APP_DIR must name the app/ source folder")
+endif()
+
+set(upper_layers pages widgets services)
+set(upper_headers "")
+foreach(layer IN LISTS upper_layers)
+  file(GLOB_RECURSE found RELATIVE "${APP_DIR}" "${APP_DIR}/${layer}/*.h")
+  list(APPEND upper_headers ${found})
+endforeach()
+
+file(GLOB_RECURSE core_files "${APP_DIR}/core/*")
+set(violations "")
+foreach(file IN LISTS core_files)
+  file(STRINGS "${file}" lines REGEX "^[ \t]*(#[ \t]*include|Q_MOC_INCLUDE)")
+  foreach(line IN LISTS lines)
+    if(NOT line MATCHES "[\"<]([^\">]+)[\">]")
+      continue()
+    endif()
+    set(included "${CMAKE_MATCH_1}")
+    string(REGEX REPLACE "^(\\.\\./|\\./)+" "" below_app "${included}")
+    set(offending "")
+    foreach(layer IN LISTS upper_layers)
+      if(below_app MATCHES "^${layer}/")
+        set(offending "${below_app}")
+      endif()
+    endforeach()
+    # A bare name: core's own header wins; otherwise it would reach a header of a layer above.
+    if(NOT offending AND NOT included MATCHES "/" AND NOT EXISTS "${APP_DIR}/core/${included}")
+      foreach(header IN LISTS upper_headers)
+        get_filename_component(name "${header}" NAME)
+        if(name STREQUAL included)
+          set(offending "${header}")
+        endif()
+      endforeach()
+    endif()
+    if(offending)
+      file(RELATIVE_PATH shown "${APP_DIR}" "${file}")
+      list(APPEND violations "  ${shown}: ${line}")
+    endif()
+  endforeach()
+endforeach()
+
+if(violations)
+  list(JOIN violations "\n" report)
+  message(FATAL_ERROR "app/core/ must not include pages/, widgets/ or services/:\n${report}")
+endif()
+message(STATUS "app/core/ includes nothing from pages/, widgets/ or services/")

@@ -287,6 +287,8 @@ TEST_P(TextFitTest, EveryTextStaysInsideItsBoxAndTheWindow)
         const QStringList found = misfits(shot);
         EXPECT_TRUE(found.isEmpty()) << step.name.toStdString() << ":\n  " << found.join(QStringLiteral("\n  ")).toStdString();
     }
+    // Widths bound to what their neighbours leave must not feed back into themselves.
+    EXPECT_FALSE(kiosk.kioskLog().contains(QStringLiteral("Binding loop")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, TextFitTest, testing::Values(demo::Texts::Demo, demo::Texts::Long),

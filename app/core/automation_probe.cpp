@@ -208,9 +208,16 @@ void AutomationProbe::dress()
 
 void AutomationProbe::answerAfterFrame(QLocalSocket* socket, QByteArray answer)
 {
+    // The first swap may end a frame synchronised before the request (the render thread draws
+    // while the UI thread goes on); the second one cannot.
     auto connection = std::make_shared<QMetaObject::Connection>();
+    auto swaps = std::make_shared<int>(0);
     *connection = connect(window_, &QQuickWindow::frameSwapped, this,
-                          [this, socket = QPointer<QLocalSocket>{socket}, connection, answer = std::move(answer)] {
+                          [this, socket = QPointer<QLocalSocket>{socket}, connection, swaps, answer = std::move(answer)] {
+        if (++*swaps < 2) {
+            window_->update();
+            return;
+        }
         disconnect(*connection);
         if (socket != nullptr) {
             socket->write((answer.isEmpty() ? snapshot() : answer) + '\n');

@@ -1,6 +1,10 @@
-// What a visitor can read on the real kiosk program: with the demo back-end's own texts and
-// with its longest ones, every text stays inside its own box, inside the cards, panels and
-// pills it sits in, and inside the window, and no two texts of a card overlap.
+// What a visitor can read on the real kiosk program.
+// Fit: with the demo back-end's own texts and with its longest ones, every text stays inside
+// its own box, inside the cards, panels and pills it sits in, and inside the window, and no two
+// texts of a card overlap.
+// Legibility: every text and sign over a picture keeps a contrast of at least 3:1 (WCAG 2
+// relative luminance, the large-text level) against the pixels behind it, read from a picture
+// of the screen with the texts hidden.
 // One picture per step is saved under screenshots/e2e-<test>/.
 
 #include "e2e/kiosk_session.h"
@@ -133,6 +137,86 @@ QStringList misfits(const Snapshot& shot)
     return found;
 }
 
+// ---- Legibility (WCAG 2) ----
+
+double channel(double value)
+{
+    const double c = value / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double luminance(double red, double green, double blue)
+{
+    return 0.2126 * channel(red) + 0.7152 * channel(green) + 0.0722 * channel(blue);
+}
+
+double contrast(double first, double second)
+{
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+double meanLuminance(const QImage& image, const QRect& area)
+{
+    double sum = 0;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            sum += luminance(pixel.red(), pixel.green(), pixel.blue());
+        }
+    }
+    return inside.isEmpty() ? 0 : sum / (double(inside.width()) * inside.height());
+}
+
+struct Legibility {
+    int pixels{0};
+    double worst{0};
+    // Nineteen in twenty of the pixels behind the text reach this contrast.
+    double typical{0};
+};
+
+// The text of `colour` drawn in `area` of `dressed`, against the same area of `bare`. The
+// pixels behind the text are those it changes; a text that changes (almost) none is as light
+// or as dark as what lies behind it, and then the whole area is read.
+Legibility legibility(const QImage& dressed, const QImage& bare, const QRect& area, const QColor& colour)
+{
+    std::vector<QPoint> behind;
+    std::vector<QPoint> all;
+    const QRect inside = area.intersected(bare.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor a = dressed.pixelColor(x, y);
+            const QColor b = bare.pixelColor(x, y);
+            const int change = std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+            all.emplace_back(x, y);
+            if (change >= 40) {
+                behind.emplace_back(x, y);
+            }
+        }
+    }
+    if (behind.size() < 20) {
+        behind = all;
+    }
+    std::vector<double> ratios;
+    ratios.reserve(behind.size());
+    for (const QPoint& point : behind) {
+        const QColor b = bare.pixelColor(point);
+        // A translucent text colour is seen over what is behind it.
+        const double alpha = colour.alphaF();
+        const double text = luminance(alpha * colour.red() + (1 - alpha) * b.red(), alpha * colour.green() + (1 - alpha) * b.green(),
+                                      alpha * colour.blue() + (1 - alpha) * b.blue());
+        ratios.push_back(contrast(text, luminance(b.red(), b.green(), b.blue())));
+    }
+    std::sort(ratios.begin(), ratios.end());
+    Legibility result;
+    result.pixels = int(ratios.size());
+    if (!ratios.empty()) {
+        result.worst = ratios.front();
+        result.typical = ratios[ratios.size() / 20];
+    }
+    return result;
+}
+
 // ---- Steps through the kiosk ----
 
 // One step of a walk: what to do, and the named items that must then be on the screen.
@@ -157,6 +241,19 @@ bool openSections(KioskSession& kiosk, const QString& id)
 {
     return kiosk.tap(QStringLiteral("infoButton_") + id) && kiosk.tap(QStringLiteral("chooseSection_") + id)
         && waitForStack(kiosk, {QStringLiteral("MainRoute"), QStringLiteral("SectionRoute")});
+}
+
+bool openGalleryPage(KioskSession& kiosk, int page, int pages)
+{
+    if (page > 1 && !kiosk.tap(QStringLiteral("forwardButton"))) {
+        return false;
+    }
+    const QString counter = QStringLiteral("%1 / %2").arg(page).arg(pages);
+    return kiosk.waitFor([&](const Snapshot& s) {
+        const auto item = s.find(QStringLiteral("counter"));
+        const auto view = s.find(QStringLiteral("carousel"));
+        return s.settled() && item && item->text() == counter && view && std::abs(view->number("contentX") - (page - 1) * view->rect().width()) < 1;
+    }).isValid();
 }
 
 class VisitorSightTest : public testing::Test {
@@ -293,6 +390,97 @@ TEST_P(TextFitTest, EveryTextStaysInsideItsBoxAndTheWindow)
 
 INSTANTIATE_TEST_SUITE_P(Texts, TextFitTest, testing::Values(demo::Texts::Demo, demo::Texts::Long),
                          [](const testing::TestParamInfo<demo::Texts>& info) { return info.param == demo::Texts::Long ? "Long" : "Demo"; });
+
+// ---- Legibility over the demo pictures ----
+
+struct Sight {
+    Step step;
+    // Texts read in their own colour; signs (pictures) in white.
+    QStringList texts;
+    QStringList signs;
+};
+
+// The screens with text over pictures, each from the master plan the kiosk starts on.
+std::vector<Sight> sightsOn(const std::string& screen)
+{
+    std::vector<Sight> sights;
+    if (screen == "Sections") {
+        const QStringList appBar{QStringLiteral("appBarTitle"), QStringLiteral("appBarHint")};
+        for (const char* house : {"16", "17", "146"}) {
+            const QString id = QString::fromLatin1(house);
+            const auto go = [id](KioskSession& k) {
+                const bool onPlan = k.snapshot().stack() == QStringList{QStringLiteral("MainRoute")}
+                    || (k.tap(QStringLiteral("buttonBack")) && waitForStack(k, {QStringLiteral("MainRoute")}));
+                return onPlan && openSections(k, id);
+            };
+            sights.push_back({{QStringLiteral("sections-") + id, go, appBar}, appBar, {}});
+        }
+    } else if (screen == "Architecture" || screen == "Landscaping") {
+        const QStringList gallery{QStringLiteral("carouselTitle"), QStringLiteral("counter")};
+        const bool architecture = screen == "Architecture";
+        const QString tile = architecture ? QStringLiteral("architectureTile") : QStringLiteral("landscapingTile");
+        const int pages = architecture ? 13 : 12;
+        for (int page = 1; page <= pages; ++page) {
+            const auto go = [tile, page, pages](KioskSession& k) {
+                const bool shown = page > 1 || (openFromMenu(k, QStringLiteral("appBarMenuButton"), QStringLiteral("AboutProjectRoute")) && k.tap(tile));
+                return shown && openGalleryPage(k, page, pages);
+            };
+            sights.push_back({{QStringLiteral("%1-%2").arg(tile).arg(page), go, gallery}, gallery, {}});
+        }
+    } else {
+        const auto go = [](KioskSession& k) {
+            // Playing (no sign) until a light frame fills the centre, then paused there: the
+            // play sign over a pale still frame.
+            const auto lightCentre = [&k](const Snapshot& s) {
+                const QRect centre = QRect{0, 0, 140, 140}.translated(s.window().center() - QPoint{70, 70});
+                return !s.find(QStringLiteral("centreIcon")) && meanLuminance(k.input().grab(), centre) > 0.3;
+            };
+            return openFromMenu(k, QStringLiteral("appBarMenuButton"), QStringLiteral("VideoPlayerRoute")) && k.waitFor(lightCentre, 20000).isValid()
+                && lightCentre(k.snapshot()) && k.tap(QStringLiteral("centreButton"));
+        };
+        sights.push_back({{QStringLiteral("video-paused"), go, {QStringLiteral("centreIcon"), QStringLiteral("videoTitle")}},
+                          {QStringLiteral("videoTitle")},
+                          {QStringLiteral("centreIcon")}});
+    }
+    return sights;
+}
+
+class LegibilityTest : public VisitorSightTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(LegibilityTest, TextOverPicturesKeepsAContrastOfThreeToOne)
+{
+    KioskSession& kiosk = start(demo::Texts::Demo, QStringLiteral("legibility-") + QString::fromLatin1(GetParam()).toLower());
+    ASSERT_FALSE(HasFailure());
+    const std::vector<Sight> sights = sightsOn(GetParam());
+    const QDir pictures{kiosk.screenshotDir()};
+    QDir{}.mkpath(pictures.path());
+    for (const Sight& sight : sights) {
+        const std::string where = sight.step.name.toStdString();
+        if (!run(kiosk, sight.step).isValid()) {
+            FAIL() << where;
+        }
+        const QImage dressed = kiosk.grab();
+        const Snapshot shot = kiosk.bare(sight.signs);
+        const QImage bare = kiosk.input().grab();
+        kiosk.dressed();
+        ASSERT_TRUE(shot.isValid()) << where;
+        (void)dressed.save(pictures.filePath(sight.step.name + QStringLiteral(".png")));
+        (void)bare.save(pictures.filePath(sight.step.name + QStringLiteral("-bare.png")));
+        for (const QString& name : sight.texts + sight.signs) {
+            const auto item = shot.find(name);
+            ASSERT_TRUE(item.has_value()) << where << ": " << name.toStdString();
+            const QColor colour = sight.signs.contains(name) ? QColor{Qt::white} : QColor::fromString(item->string("color"));
+            const Legibility seen = legibility(dressed, bare, item->shown().translated(shot.window().topLeft()), colour);
+            std::cout << where << " " << name.toStdString() << ": contrast " << seen.typical << " (worst " << seen.worst << ") over "
+                      << seen.pixels << " pixels\n";
+            EXPECT_GE(seen.typical, 3.0) << where << ": " << name.toStdString() << " \"" << item->text().toStdString() << "\" in "
+                                         << colour.name(QColor::HexArgb).toStdString() << ", worst pixel " << seen.worst;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, LegibilityTest, testing::Values("Sections", "Architecture", "Landscaping", "Video"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string{info.param}; });
 
 } // namespace
 } // namespace marlowen::test

@@ -43,10 +43,19 @@ QJsonValue valueJson(const QVariant& value)
 }
 
 // Properties worth seeing from outside; each is reported only by items that have it.
-constexpr const char* kProperties[]{"tint", "color", "source", "checked", "currentIndex", "count", "busy", "contentX"};
+constexpr const char* kProperties[]{"tint", "color", "source", "checked", "currentIndex", "count", "busy", "contentX", "contentWidth", "contentHeight"};
+
+// An item that shows a text.
+bool hasText(const QQuickItem& item)
+{
+    const QVariant text = item.property("text");
+    return text.metaType().id() == QMetaType::QString && !text.toString().isEmpty();
+}
 
 struct Walk {
     QJsonArray items;
+    // Names of the named items above the one visited, nearest last.
+    QStringList ancestors;
 
     void visit(QQuickItem* item, QRectF clip, qreal opacity)
     {
@@ -73,6 +82,14 @@ struct Walk {
             if (textProperty.isValid()) {
                 entry.insert(QStringLiteral("text"), text);
             }
+            if (!ancestors.isEmpty()) {
+                // The boxes it sits in, nearest first: a text is checked against its card.
+                QJsonArray within;
+                for (auto it = ancestors.crbegin(); it != ancestors.crend(); ++it) {
+                    within.append(*it);
+                }
+                entry.insert(QStringLiteral("within"), within);
+            }
             if (item->hasActiveFocus()) {
                 entry.insert(QStringLiteral("focus"), true);
             }
@@ -87,11 +104,31 @@ struct Walk {
         if (item->clip()) {
             clip = clip.intersected(rect);
         }
+        if (!name.isEmpty()) {
+            ancestors.append(name);
+        }
         for (QQuickItem* child : item->childItems()) {
             visit(child, clip, opacity);
         }
+        if (!name.isEmpty()) {
+            ancestors.removeLast();
+        }
     }
 };
+
+// Every visible item that shows a text or has one of `names`.
+void collectBare(QQuickItem* item, const QList<QByteArray>& names, QList<QQuickItem*>& found)
+{
+    if (item == nullptr || !item->isVisible() || item->opacity() <= 0.0) {
+        return;
+    }
+    if (hasText(*item) || names.contains(item->objectName().toUtf8())) {
+        found.append(item);
+    }
+    for (QQuickItem* child : item->childItems()) {
+        collectBare(child, names, found);
+    }
+}
 
 } // namespace
 
@@ -130,21 +167,63 @@ void AutomationProbe::answer(QLocalSocket* socket)
 {
     // Every complete request line gets one snapshot line. "frame" answers only after a frame
     // drawn from the current state is on the screen, so a picture taken then shows it.
+    // "bare [name...]" hides every text (and the items named) and answers, after a frame
+    // without them, with the snapshot from before: a picture then shows what lies behind each
+    // text's box. "dressed" shows them again.
     while (socket->canReadLine()) {
         const QByteArray request = socket->readLine().trimmed();
-        if (request == "frame" && window_ != nullptr) {
-            auto connection = std::make_shared<QMetaObject::Connection>();
-            *connection = connect(window_, &QQuickWindow::frameSwapped, this, [this, socket = QPointer<QLocalSocket>{socket}, connection] {
-                disconnect(*connection);
-                if (socket != nullptr) {
-                    socket->write(snapshot() + '\n');
-                }
-            }, Qt::QueuedConnection);
-            window_->update();
-            continue;
+        const QList<QByteArray> words = request.split(' ');
+        if (window_ == nullptr) {
+            socket->write(snapshot() + '\n');
+        } else if (words.first() == "frame") {
+            answerAfterFrame(socket, {});
+        } else if (words.first() == "bare") {
+            const QByteArray before = snapshot();
+            dress();
+            QList<QQuickItem*> items;
+            collectBare(window_->contentItem(), words.mid(1), items);
+            for (QQuickItem* item : items) {
+                hidden_.append({item, item->opacity()});
+                item->setOpacity(0.0);
+            }
+            answerAfterFrame(socket, before);
+        } else if (words.first() == "dressed") {
+            dress();
+            answerAfterFrame(socket, {});
+        } else {
+            socket->write(snapshot() + '\n');
         }
-        socket->write(snapshot() + '\n');
     }
+}
+
+void AutomationProbe::dress()
+{
+    for (const auto& [item, opacity] : std::as_const(hidden_)) {
+        if (item != nullptr) {
+            item->setOpacity(opacity);
+        }
+    }
+    hidden_.clear();
+}
+
+void AutomationProbe::answerAfterFrame(QLocalSocket* socket, QByteArray answer)
+{
+    // The first swap may end a frame synchronised before the request (the render thread draws
+    // while the UI thread goes on); the second one cannot.
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    auto swaps = std::make_shared<int>(0);
+    *connection = connect(window_, &QQuickWindow::frameSwapped, this,
+                          [this, socket = QPointer<QLocalSocket>{socket}, connection, swaps, answer = std::move(answer)] {
+        if (++*swaps < 2) {
+            window_->update();
+            return;
+        }
+        disconnect(*connection);
+        if (socket != nullptr) {
+            socket->write((answer.isEmpty() ? snapshot() : answer) + '\n');
+        }
+    }, Qt::QueuedConnection);
+    window_->update();
 }
 
 QByteArray AutomationProbe::snapshot() const

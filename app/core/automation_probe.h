@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QObject>
+#include <QList>
+#include <QPair>
 #include <QPointer>
 #include <QStringList>
 
@@ -8,6 +10,7 @@
 
 class QLocalServer;
 class QLocalSocket;
+class QQuickItem;
 class QQuickWindow;
 
 namespace marlowen {
@@ -15,9 +18,10 @@ namespace marlowen {
 // A test hook for end-to-end runs of the real program: when MARLOWEN_PROBE names a local
 // socket, the kiosk listens on it and answers every request line with one line of JSON
 // describing what is on the screen: window geometry, route stack, and every visible item that
-// has a name or a text, with its rectangle in window coordinates and a few properties. The
-// request "frame" is answered only once the next frame is drawn. Without the variable nothing
-// is created.
+// has a name or a text, with its rectangle in window coordinates, the named items it sits in
+// and a few properties. The request "frame" is answered only once the next frame is drawn;
+// "bare" hides the texts for a picture of what lies behind them (see answer()). Without the
+// variable nothing is created.
 class AutomationProbe : public QObject {
     Q_OBJECT
 public:
@@ -34,8 +38,13 @@ public:
 private:
     void accept();
     void answer(QLocalSocket* socket);
+    // Writes `answer` (a fresh snapshot when empty) once the next frame is on the screen.
+    void answerAfterFrame(QLocalSocket* socket, QByteArray answer);
+    // Shows again what "bare" hid.
+    void dress();
 
     QPointer<QQuickWindow> window_;
+    QList<QPair<QPointer<QQuickItem>, qreal>> hidden_;
     StackReader stack_;
     QLocalServer* server_{nullptr};
 };

@@ -32,7 +32,7 @@ std::vector<AssetSpec> buildCatalog()
     }
     add(QStringLiteral("assets/image/logo.png"), Kind::Picture, QSize{180, 60});
     add(QStringLiteral("assets/image/menu.png"), Kind::Stencil, QSize{40, 40});
-    add(QStringLiteral("assets/image/metro_icon.png"), Kind::Picture, QSize{28, 28});
+    add(QStringLiteral("assets/image/metro_icon.png"), Kind::Picture, QSize{24, 36});
     add(QStringLiteral("assets/image/left-arrow.png"), Kind::Picture, QSize{32, 32});
     add(QStringLiteral("assets/image/right-arrow.png"), Kind::Picture, QSize{32, 32});
     add(QStringLiteral("assets/carousel/architecture_main.png"), Kind::Picture, QSize{915, 520});

@@ -88,7 +88,7 @@ bool Snapshot::settled() const
     return isValid() && (!stackView || !stackView->json.value(QStringLiteral("busy")).toBool());
 }
 
-KioskSession::KioskSession() = default;
+KioskSession::KioskSession(demo::Texts texts, QString pictures) : backend_{{}, 1, texts}, pictures_{std::move(pictures)} {}
 
 KioskSession::~KioskSession()
 {
@@ -97,7 +97,8 @@ KioskSession::~KioskSession()
 
 QString KioskSession::screenshotDir() const
 {
-    return QStringLiteral(MARLOWEN_E2E_SCREENSHOT_DIR);
+    // A sibling of the journey's folder, which each journey empties when it starts.
+    return pictures_.isEmpty() ? QStringLiteral(MARLOWEN_E2E_SCREENSHOT_DIR) : QStringLiteral(MARLOWEN_E2E_SCREENSHOT_DIR "-") + pictures_;
 }
 
 QString KioskSession::prepareProgramFolder()
@@ -303,6 +304,16 @@ QImage KioskSession::grab()
 {
     (void)drawn();
     return display_.grab();
+}
+
+Snapshot KioskSession::bare(const QStringList& alsoHidden)
+{
+    return request((QStringList{QStringLiteral("bare")} + alsoHidden).join(QLatin1Char(' ')).toUtf8());
+}
+
+Snapshot KioskSession::dressed()
+{
+    return request("dressed");
 }
 
 void KioskSession::screenshot(const QString& name)

@@ -60,7 +60,10 @@ struct Snapshot {
 // watched through its automation probe.
 class KioskSession {
 public:
-    KioskSession();
+    // `texts`: the demo back-end's texts (its long ones for layout checks). `pictures` names
+    // the folder of this session's screenshots ("e2e" unless given), so that sessions running
+    // side by side keep their own.
+    explicit KioskSession(demo::Texts texts = demo::Texts::Demo, QString pictures = {});
     ~KioskSession();
 
     // Empty when everything is running, otherwise what went wrong.
@@ -89,6 +92,10 @@ public:
 
     // The screen, once a frame drawn from the current state is on it.
     [[nodiscard]] QImage grab();
+    // Hides every text, and the items named, until dressed(); returns what the probe saw with
+    // them, once a frame without them is on the screen.
+    Snapshot bare(const QStringList& alsoHidden = {});
+    Snapshot dressed();
     // Saves the screen as <dir>/<name>.png and what the probe saw as <name>.json.
     void screenshot(const QString& name);
 
@@ -115,6 +122,7 @@ private:
     QByteArray simOutput_;
     QByteArray kioskOutput_;
     QPoint origin_;
+    QString pictures_;
 };
 
 } // namespace marlowen::test

@@ -77,9 +77,12 @@ std::vector<std::shared_ptr<FlatSet>> flatten(const std::vector<InfoApartment>& 
     return flats;
 }
 
-TEST(DemoBackend, EveryEndpointDecodesIntoACoherentQuarter)
+// The demo texts and the long ones that layout checks use.
+class DemoBackendTexts : public testing::TestWithParam<const char*> {};
+
+TEST_P(DemoBackendTexts, EveryEndpointDecodesIntoACoherentQuarter)
 {
-    const DemoBackend backend;
+    const DemoBackend backend{{QStringLiteral("--texts"), QString::fromLatin1(GetParam())}};
     EXPECT_TRUE(backend.origin().startsWith(QStringLiteral("http://127.0.0.1:")));
     const auto api{backend.api()};
 
@@ -127,6 +130,8 @@ TEST(DemoBackend, EveryEndpointDecodesIntoACoherentQuarter)
     EXPECT_EQ((*facets.value)->count, static_cast<std::int64_t>(flats.size()));
     EXPECT_FALSE((*facets.value)->facets.euro.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(DemoBackend, DemoBackendTexts, testing::Values("demo", "long"));
 
 TEST(DemoBackend, AppliesTheFilter)
 {

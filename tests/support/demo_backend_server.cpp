@@ -16,7 +16,7 @@ struct DemoBackendServer::State {
     std::vector<std::string> targets;
 };
 
-DemoBackendServer::DemoBackendServer(demo::FaultOptions faults, int scale) : state_{std::make_unique<State>()}
+DemoBackendServer::DemoBackendServer(demo::FaultOptions faults, int scale, demo::Texts texts) : state_{std::make_unique<State>()}
 {
     state_->port = state_->server.bind_to_any_port("127.0.0.1");
     const std::string origin = "http://127.0.0.1:" + std::to_string(state_->port);
@@ -24,7 +24,7 @@ DemoBackendServer::DemoBackendServer(demo::FaultOptions faults, int scale) : sta
         const std::lock_guard lock{state->mutex};
         state->targets.push_back(request.target);
     });
-    demo::installRoutes(state_->server, std::make_shared<const demo::DemoData>(origin, scale), std::move(faults));
+    demo::installRoutes(state_->server, std::make_shared<const demo::DemoData>(origin, scale, texts), std::move(faults));
     state_->thread = std::thread([state = state_.get()] { state->server.listen_after_bind(); });
     // stop() only takes effect on a running server: wait until it accepts.
     for (int i = 0; i < 5000 && !state_->server.is_running(); ++i) {

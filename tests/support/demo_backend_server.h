@@ -14,8 +14,8 @@ namespace marlowen::test {
 // faults. Records the target ("/api/building_masterplan?...") of every request.
 class DemoBackendServer {
 public:
-    // `scale` multiplies the demo quarter's apartments (DemoData).
-    explicit DemoBackendServer(demo::FaultOptions faults = {}, int scale = 1);
+    // `scale` multiplies the demo quarter's apartments (DemoData); `texts` picks its texts.
+    explicit DemoBackendServer(demo::FaultOptions faults = {}, int scale = 1, demo::Texts texts = demo::Texts::Demo);
     ~DemoBackendServer();
     DemoBackendServer(const DemoBackendServer&) = delete;
     DemoBackendServer& operator=(const DemoBackendServer&) = delete;

@@ -39,8 +39,13 @@ struct Station {
     std::optional<int> car;
 };
 
-std::vector<Station> stationsOf(std::int64_t houseId)
+std::vector<Station> stationsOf(std::int64_t houseId, Texts texts)
 {
+    if (texts == Texts::Long) {
+        return {{"Бульвар Адмирала Ушакова (выход к Старокачаловской улице и торговому центру)", 9, 4},
+                {"Улица Старокачаловская, пересадка на Бутовскую линию лёгкого метро", 18, 7},
+                {"Технопарк", 4, 2}};
+    }
     switch (houseId) {
     case 16: return {{"Технопарк", 9, 4}, {"Коломенская", 18, 7}, {"ЗИЛ", std::nullopt, 5}};
     case 17: return {{"Технопарк", 7, 3}, {"Автозаводская", 14, 6}, {"Кожуховская", 21, std::nullopt}};
@@ -48,10 +53,10 @@ std::vector<Station> stationsOf(std::int64_t houseId)
     }
 }
 
-Json stationsJson(std::int64_t houseId)
+Json stationsJson(std::int64_t houseId, Texts texts)
 {
     Json list = Json::array();
-    for (const Station& station : stationsOf(houseId)) {
+    for (const Station& station : stationsOf(houseId, texts)) {
         Json item;
         item["metro_title"] = station.title;
         item["metro_time"] = station.walk ? Json(*station.walk) : Json{};
@@ -110,9 +115,16 @@ Json optionalInt(std::optional<std::int64_t> value)
 
 const char* const kGroupKeys[]{"studio", "room_1", "room_2", "room_3", "room_4"};
 
+// Long texts keep the short ones in front (and no hyphen, which the apartment records split
+// on), so every record still reads as its house or section.
+constexpr const char* kLongHouseName{" Северный квартал на Нагатинской набережной у парка Коломенское"};
+constexpr const char* kLongSectionName{" Башня с видом на Москву реку, парк Коломенское и Нагатинский затон"};
+constexpr const char* kLongStage{"Сдача в IV квартале 2026 года после ввода в эксплуатацию подземного паркинга второй очереди"};
+constexpr std::int64_t kLongPriceFactor{100'000};
+
 } // namespace
 
-DemoData::DemoData(std::string origin, int scale) : origin_{std::move(origin)}
+DemoData::DemoData(std::string origin, int scale, Texts texts) : origin_{std::move(origin)}, texts_{texts}
 {
     scale = std::max(scale, 1);
     houses_ = {
@@ -179,6 +191,19 @@ DemoData::DemoData(std::string origin, int scale) : origin_{std::move(origin)}
             }
         }
     }
+    if (texts == Texts::Long) {
+        for (House& house : houses_) {
+            house.title += kLongHouseName;
+        }
+        for (Section& section : sections_) {
+            section.title += kLongSectionName;
+            section.stage = kLongStage;
+        }
+        for (Flat& flat : flats_) {
+            flat.price *= kLongPriceFactor;
+            flat.actualPrice *= kLongPriceFactor;
+        }
+    }
 }
 
 const House& DemoData::houseOf(const Section& section) const
@@ -214,7 +239,7 @@ Json DemoData::houseAnswer() const
         item["id"] = house.id;
         item["title"] = house.title;
         item["number"] = house.number;
-        item["metro_station_nearby"] = stationsJson(house.id);
+        item["metro_station_nearby"] = stationsJson(house.id, texts_);
         item["flat__number"] = total;
         for (int group{0}; group < 5; ++group) {
             item[std::string{kGroupKeys[group]} + "__min_price"] = optionalInt(minPrice[group]);
@@ -247,7 +272,7 @@ Json DemoData::sectionAnswer(std::optional<std::int64_t> houseId) const
         Json item;
         item["id"] = section.id;
         item["title"] = section.title;
-        item["metro_set"] = stationsJson(section.houseId);
+        item["metro_set"] = stationsJson(section.houseId, texts_);
         item["has_design"] = true;
         item["has_whitebox"] = section.houseId != 146;
         item["building_class"] = "comfort";

@@ -61,11 +61,16 @@ struct Layout {
     bool hasSmallLayout{true};
 };
 
+// Which texts the data set carries: the demo quarter's own, or the longest a back-end may
+// send (house and section names, metro stations, completion stages, and prices a hundred
+// thousand times larger), which layouts must hold inside their boxes.
+enum class Texts { Demo, Long };
+
 class DemoData {
 public:
     // `origin` ("http://127.0.0.1:8787") prefixes every picture URL; `scale` multiplies the
     // apartments per floor (1 gives the demo quarter, 10 about ten thousand apartments).
-    explicit DemoData(std::string origin, int scale = 1);
+    explicit DemoData(std::string origin, int scale = 1, Texts texts = Texts::Demo);
 
     [[nodiscard]] const std::vector<House>& houses() const noexcept { return houses_; }
     [[nodiscard]] const std::vector<Section>& sections() const noexcept { return sections_; }
@@ -103,6 +108,7 @@ private:
     [[nodiscard]] const House& houseOf(const Section& section) const;
 
     std::string origin_;
+    Texts texts_{Texts::Demo};
     std::vector<House> houses_;
     std::vector<Section> sections_;
     std::vector<Layout> layouts_;

@@ -29,6 +29,9 @@ Endpoints (GET):
 
 Options:
   --port N                       port to listen on (default 8787; 0 picks a free one)
+  --texts demo|long              long: very long house, section and station names and
+                                 completion stages, and prices 100,000 times larger, for
+                                 checking that every text stays inside its box
   --delay-ms [PATH=]MS           wait before answering; MS "never": accept the request
                                  and leave it unanswered until the server stops
   --status [PATH=]CODE           answer with this status (body unchanged)
@@ -111,6 +114,14 @@ std::string malformedKind(const std::string& text)
     return text;
 }
 
+marlowen::demo::Texts textsKind(const std::string& text)
+{
+    if (text != "demo" && text != "long") {
+        throw std::invalid_argument{"--texts takes demo or long, got " + text};
+    }
+    return text == "long" ? marlowen::demo::Texts::Long : marlowen::demo::Texts::Demo;
+}
+
 httplib::Server* runningServer{nullptr};
 marlowen::demo::HeldRequests* heldRequests{nullptr};
 
@@ -130,6 +141,7 @@ void stopOnSignal(int)
 int main(int argc, char** argv)
 {
     int port{8787};
+    marlowen::demo::Texts texts{marlowen::demo::Texts::Demo};
     marlowen::demo::FaultOptions faults;
     try {
         for (int i{1}; i < argc; ++i) {
@@ -144,6 +156,8 @@ int main(int argc, char** argv)
             const std::string value{argv[++i]};
             if (option == "--port") {
                 port = toInt(value);
+            } else if (option == "--texts") {
+                texts = textsKind(value);
             } else if (option == "--delay-ms") {
                 addFault(faults.delayMs, value, toDelay);
             } else if (option == "--status") {
@@ -174,7 +188,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::string origin{"http://127.0.0.1:" + std::to_string(bound)};
-    const auto held{marlowen::demo::installRoutes(server, std::make_shared<const marlowen::demo::DemoData>(origin), std::move(faults))};
+    const auto held{marlowen::demo::installRoutes(server, std::make_shared<const marlowen::demo::DemoData>(origin, 1, texts), std::move(faults))};
 
     runningServer = &server;
     heldRequests = held.get();

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Layouts
 import QtQuick.Shapes
 import Marlowen
 
@@ -199,20 +200,28 @@ Rectangle {
                         }
                     }
 
-                    Row {
+                    // Where the texts are too long for the panel, those longer than 170 px
+                    // share the cut and end in an ellipsis.
+                    RowLayout {
                         objectName: "infoRow"
+                        width: Math.min(implicitWidth, parent.width)
                         height: 30
                         spacing: 2
                         Repeater {
                             model: content.informationRow
                             delegate: Item {
                                 required property var modelData
-                                width: modelData.divider ? 16 : label.implicitWidth
-                                height: 30
+                                Layout.preferredWidth: modelData.divider ? 16 : label.implicitWidth
+                                Layout.maximumWidth: Layout.preferredWidth
+                                Layout.minimumWidth: Math.min(Layout.preferredWidth, 170)
+                                Layout.fillWidth: true
+                                Layout.preferredHeight: 30
                                 TextItemWidget {
                                     id: label
                                     objectName: "infoRowText"
                                     anchors.verticalCenter: parent.verticalCenter
+                                    width: parent.width
+                                    elide: Text.ElideRight
                                     visible: !parent.modelData.divider
                                     text: parent.modelData.text
                                 }
@@ -241,6 +250,10 @@ Rectangle {
                             }
                             ThemedText {
                                 objectName: "infoFloor"
+                                width: Math.min(implicitWidth, (details.width - 30) / 2)
+                                fontSizeMode: Text.HorizontalFit
+                                minimumPixelSize: 12
+                                elide: Text.ElideRight
                                 textStyle: TextTheme.displayLarge
                                 font.pixelSize: 26
                                 color: "black"
@@ -256,6 +269,10 @@ Rectangle {
                             }
                             ThemedText {
                                 objectName: "infoPpm"
+                                width: Math.min(implicitWidth, (details.width - 30) / 2)
+                                fontSizeMode: Text.HorizontalFit
+                                minimumPixelSize: 12
+                                elide: Text.ElideRight
                                 textStyle: TextTheme.displayLarge
                                 font.pixelSize: 26
                                 color: "black"
@@ -303,6 +320,10 @@ Rectangle {
                         }
                         ThemedText {
                             objectName: "infoPrice"
+                            width: Math.min(implicitWidth, details.width)
+                            fontSizeMode: Text.HorizontalFit
+                            minimumPixelSize: 12
+                            elide: Text.ElideRight
                             textStyle: TextTheme.titleLarge
                             color: ColorsApp.accentButtonColor
                             text: content.priceText

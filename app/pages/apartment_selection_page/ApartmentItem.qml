@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Layouts
 import Marlowen
 
 // One apartment: a 137 px summary that expands to 1017 px with the plan, the information row
@@ -39,10 +40,12 @@ Rectangle {
         spacing: 42
 
         Item {
+            id: topRow
             width: parent.width
             height: 73
 
             Row {
+                id: summary
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 20
                 ImageCustomWidget {
@@ -75,9 +78,14 @@ Rectangle {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 20
+                // A price too wide for what the summary leaves is drawn smaller rather than cut.
                 ThemedText {
                     objectName: "cardPrice"
                     anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, topRow.width - summary.width - 40 - 50 - 20)
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: 12
+                    elide: Text.ElideRight
                     textStyle: TextTheme.titleLarge
                     font.pixelSize: 30
                     color: "black"
@@ -130,17 +138,23 @@ Rectangle {
             }
         }
 
-        Row {
+        // Centred; where the texts are too long for the card, those longer than 170 px share
+        // the cut and end in an ellipsis.
+        RowLayout {
             objectName: "cardInformationRow"
             anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(implicitWidth, parent.width)
             height: 30
             spacing: 30
             Repeater {
                 model: card.informationRow
                 delegate: Item {
                     required property var modelData
-                    width: modelData.divider ? 1 : label.implicitWidth
-                    height: 30
+                    Layout.preferredWidth: modelData.divider ? 1 : label.implicitWidth
+                    Layout.maximumWidth: Layout.preferredWidth
+                    Layout.minimumWidth: Math.min(Layout.preferredWidth, 170)
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 30
                     Rectangle {
                         visible: parent.modelData.divider
                         anchors.fill: parent
@@ -150,6 +164,8 @@ Rectangle {
                         id: label
                         visible: !parent.modelData.divider
                         anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width
+                        elide: Text.ElideRight
                         text: parent.modelData.text
                     }
                 }

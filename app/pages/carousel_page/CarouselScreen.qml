@@ -47,6 +47,7 @@ Item {
         height: 150
 
         ThemedText {
+            objectName: "carouselTitle"
             anchors.centerIn: parent
             textStyle: TextTheme.titleLarge
             text: screen.title
@@ -97,6 +98,20 @@ Item {
                 anchors.fill: parent
                 radius: 40
                 color: Qt.rgba(0, 0, 0, 0.2)
+            }
+            // A little more dark between the arrows, fading out towards them, so the white
+            // counter stays legible on pale pictures.
+            Rectangle {
+                x: 70
+                width: parent.width - 140
+                height: parent.height
+                gradient: Gradient {
+                    orientation: Gradient.Horizontal
+                    GradientStop { position: 0.0; color: Qt.rgba(0, 0, 0, 0) }
+                    GradientStop { position: 0.3; color: Qt.rgba(0, 0, 0, 0.25) }
+                    GradientStop { position: 0.7; color: Qt.rgba(0, 0, 0, 0.25) }
+                    GradientStop { position: 1.0; color: Qt.rgba(0, 0, 0, 0) }
+                }
             }
 
             CarouselButton {

@@ -8,6 +8,15 @@ Row {
     required property string price
 
     spacing: 12
-    ThemedText { textStyle: TextTheme.labelSmall; text: row.label; width: 150; elide: Text.ElideRight }
-    ThemedText { textStyle: TextTheme.labelSmall; text: row.price; font.weight: Font.Medium }
+    ThemedText { id: label; textStyle: TextTheme.labelSmall; text: row.label; width: 150; elide: Text.ElideRight }
+    // A price too wide for its cell is drawn smaller rather than cut.
+    ThemedText {
+        width: Math.min(implicitWidth, row.width - label.width - row.spacing)
+        textStyle: TextTheme.labelSmall
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: 10
+        elide: Text.ElideRight
+        text: row.price
+        font.weight: Font.Medium
+    }
 }

@@ -32,8 +32,11 @@ Item {
             id: buttonRow
             anchors.centerIn: parent
             spacing: 5
+            // Markers stand close together on the plan: a long name ends in an ellipsis.
             ThemedText {
                 anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, 200)
+                elide: Text.ElideRight
                 textStyle: TextTheme.labelLarge
                 color: info.cardShown ? "white" : TextTheme.labelLarge.color
                 text: "д." + info.house.title

@@ -19,16 +19,26 @@ RaisedSurface {
         width: card.width - 40
         spacing: 20
 
+        // Long names share the row: the stations take at most half of it, the title the rest
+        // (two lines at most); short ones keep their natural widths.
         RowLayout {
+            id: titleRow
             Layout.fillWidth: true
+            spacing: 20
             ThemedText {
                 Layout.alignment: Qt.AlignTop
+                Layout.preferredWidth: Math.min(implicitWidth, content.width - metro.width - titleRow.spacing)
                 textStyle: TextTheme.displayMedium
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
                 text: "Дом " + card.house.title
             }
             Item { Layout.fillWidth: true }
             MetroLines {
+                id: metro
                 Layout.alignment: Qt.AlignTop
+                maximumWidth: content.width / 2
                 lines: card.house.metroLines
             }
         }

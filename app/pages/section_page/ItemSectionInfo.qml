@@ -24,12 +24,15 @@ Item {
         id: sectionButton
         objectName: "sectionButton_" + info.section.recordId
         height: 39
-        width: label.implicitWidth + 32
+        width: label.width + 32
         radius: height / 2
         color: info.cardShown ? ColorsApp.accentButtonColor : "white"
+        // Markers stand close together on the plan: a long name ends in an ellipsis.
         ThemedText {
             id: label
             anchors.centerIn: parent
+            width: Math.min(implicitWidth, 240)
+            elide: Text.ElideRight
             textStyle: TextTheme.labelLarge
             color: info.cardShown ? "white" : ColorsApp.accentButtonColor
             text: "Корпус " + info.section.title
@@ -57,11 +60,16 @@ Item {
             spacing: 0
 
             ThemedText {
+                Layout.preferredWidth: Math.min(implicitWidth, content.width)
                 textStyle: TextTheme.displayMedium
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
                 text: "Корпус " + info.section.title
             }
             MetroLines {
                 Layout.topMargin: 8
+                maximumWidth: content.width
                 lines: info.section.metroLines
             }
             ChipGrid {

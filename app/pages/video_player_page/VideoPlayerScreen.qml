@@ -25,6 +25,13 @@ Item {
         player: state.player
     }
 
+    // Keeps the white title and close sign legible over light frames.
+    LegibilityShade {
+        objectName: "videoShade"
+        width: parent.width
+        height: 190
+    }
+
     // A tap anywhere else on the video shows or hides the pause sign.
     MouseArea {
         objectName: "videoTapArea"
@@ -49,8 +56,8 @@ Item {
             radius: 70
             gradient: Gradient {
                 orientation: Gradient.Vertical
-                GradientStop { position: 0.0; color: Qt.rgba(0, 0, 0, 0.30) }
-                GradientStop { position: 1.0; color: Qt.rgba(0, 0, 0, 0.45) }
+                GradientStop { position: 0.0; color: Qt.rgba(0, 0, 0, 0.40) }
+                GradientStop { position: 1.0; color: Qt.rgba(0, 0, 0, 0.55) }
             }
         }
         Image {
@@ -82,6 +89,7 @@ Item {
         }
 
         ThemedText {
+            objectName: "videoTitle"
             anchors.centerIn: parent
             textStyle: TextTheme.titleLarge
             text: "Marlowen"

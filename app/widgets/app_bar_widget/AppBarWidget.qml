@@ -49,9 +49,12 @@ Item {
         visible: bar.hasTitle
         spacing: 4
 
+        // Between the logo column and the menu button, on one line.
         ThemedText {
             objectName: "appBarTitle"
             anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(implicitWidth, bar.width - 2 * 235)
+            elide: Text.ElideRight
             textStyle: TextTheme.titleLarge
             // White on a light plan needs a little relief to be read.
             style: Text.Raised
@@ -59,6 +62,7 @@ Item {
             text: "Дом " + bar.title
         }
         ThemedText {
+            objectName: "appBarHint"
             anchors.horizontalCenter: parent.horizontalCenter
             textStyle: TextTheme.titleSmall
             style: Text.Raised

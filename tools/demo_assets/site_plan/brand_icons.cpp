@@ -113,20 +113,25 @@ QImage drawMenuIcon()
 
 QImage drawMetroIcon()
 {
-    QImage image{canvas({28, 28})};
+    // A map pin, 2:3 like the place the cards give it (12 by 18): a round head with the M and a
+    // point below.
+    QImage image{canvas({24, 36})};
     QPainter p{&image};
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor{0xD6, 0x26, 0x2E});
-    p.drawEllipse(QRectF{1, 1, 26, 26});
+    QPainterPath pin;
+    pin.addEllipse(QRectF{1, 1, 22, 22});
+    pin.addPolygon(QPolygonF{{QPointF{3.6, 17.5}, QPointF{20.4, 17.5}, QPointF{12, 35}}});
+    p.drawPath(pin.simplified());
     // A geometric M with slanted inner strokes.
-    p.setPen(QPen{Qt::white, 2.6, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin});
+    p.setPen(QPen{Qt::white, 2.2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin});
     p.setBrush(Qt::NoBrush);
-    QPainterPath m{QPointF{8.2, 19.5}};
-    m.lineTo(QPointF{8.2, 8.8});
-    m.lineTo(QPointF{14, 15.6});
-    m.lineTo(QPointF{19.8, 8.8});
-    m.lineTo(QPointF{19.8, 19.5});
+    QPainterPath m{QPointF{7.1, 16.6}};
+    m.lineTo(QPointF{7.1, 7.6});
+    m.lineTo(QPointF{12, 13.3});
+    m.lineTo(QPointF{16.9, 7.6});
+    m.lineTo(QPointF{16.9, 16.6});
     p.drawPath(m);
     return image;
 }

@@ -9,7 +9,7 @@ namespace marlowen::demo {
 [[nodiscard]] QImage drawLogo();
 // Three bars, black on transparent; the kiosk tints it.
 [[nodiscard]] QImage drawMenuIcon();
-// A red metro sign.
+// A red metro sign: a map pin, 24x36 (shown at 12x18).
 [[nodiscard]] QImage drawMetroIcon();
 // White chevrons for the gallery.
 [[nodiscard]] QImage drawArrow(bool pointsRight);

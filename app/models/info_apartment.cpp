@@ -146,7 +146,7 @@ FlatSet FlatSet::fromJson(const simdjson::dom::element& object, const PathNode* 
     // Layout names repeat from floor to floor; their section numbers are worked out once.
     json::TextCache* cache{json::currentTextCache()};
     if (cache != nullptr) {
-        if (const auto known{cache->derived.constFind(flat.type.name)}; known != cache->derived.cend()) {
+        if (const auto known{cache->sectionNumbers.constFind(flat.type.name)}; known != cache->sectionNumbers.cend()) {
             flat.numberSection = *known;
             return flat;
         }
@@ -159,7 +159,7 @@ FlatSet FlatSet::fromJson(const simdjson::dom::element& object, const PathNode* 
     }
     flat.numberSection = *section;
     if (cache != nullptr) {
-        cache->derived.insert(flat.type.name, *section);
+        cache->sectionNumbers.insert(flat.type.name, *section);
     }
     return flat;
 }

@@ -79,8 +79,8 @@ void checkRecordCount(std::size_t records);
 class TextCache {
 public:
     [[nodiscard]] QString text(std::string_view utf8);
-    // Values derived from a text (such as the section number of a layout name).
-    QHash<QString, QString> derived;
+    // Layout-type name to its section number (getNumberSection), for names met before.
+    QHash<QString, QString> sectionNumbers;
 
 private:
     std::unordered_map<std::string_view, QString> texts_;

@@ -17,7 +17,7 @@ namespace marlowen {
 
 namespace {
 
-constexpr auto kVariable = "MARLOWEN_PROBE";
+constexpr auto kSocketVariable = "MARLOWEN_PROBE";
 
 QJsonArray rectJson(const QRectF& rect)
 {
@@ -43,7 +43,7 @@ QJsonValue valueJson(const QVariant& value)
 }
 
 // Properties worth seeing from outside; each is reported only by items that have it.
-constexpr const char* kProperties[]{"tint", "color", "source", "checked", "currentIndex", "count", "busy", "contentX"};
+constexpr const char* kReportedProperties[]{"tint", "color", "source", "checked", "currentIndex", "count", "busy", "contentX"};
 
 struct Walk {
     QJsonArray items;
@@ -76,7 +76,7 @@ struct Walk {
             if (item->hasActiveFocus()) {
                 entry.insert(QStringLiteral("focus"), true);
             }
-            for (const char* property : kProperties) {
+            for (const char* property : kReportedProperties) {
                 const QVariant value = item->property(property);
                 if (value.isValid()) {
                     entry.insert(QString::fromLatin1(property), valueJson(value));
@@ -97,7 +97,7 @@ struct Walk {
 
 void AutomationProbe::startIfRequested(QQuickWindow& window, StackReader stack)
 {
-    const QString socketName = qEnvironmentVariable(kVariable);
+    const QString socketName = qEnvironmentVariable(kSocketVariable);
     if (!socketName.isEmpty()) {
         new AutomationProbe(window, std::move(stack), socketName);
     }
@@ -109,7 +109,7 @@ AutomationProbe::AutomationProbe(QQuickWindow& window, StackReader stack, const 
     QLocalServer::removeServer(socketName);
     connect(server_, &QLocalServer::newConnection, this, &AutomationProbe::accept);
     if (!server_->listen(socketName)) {
-        qWarning("%s: cannot listen on %s: %s", kVariable, qPrintable(socketName), qPrintable(server_->errorString()));
+        qWarning("%s: cannot listen on %s: %s", kSocketVariable, qPrintable(socketName), qPrintable(server_->errorString()));
     }
 }
 

@@ -502,13 +502,13 @@ namespace {
 
 // Every text of the report quotes the back-end or the settings: URLs lose their user info and
 // control characters become visible escapes, in the JSON form and the lines made from it.
-void makeSafe(Json& value)
+void makeLogSafe(Json& value)
 {
     if (value.is_string()) {
         value = logSafe(QString::fromStdString(value.get<std::string>())).toStdString();
     } else if (value.is_structured()) {
         for (Json& element : value) {
-            makeSafe(element);
+            makeLogSafe(element);
         }
     }
 }
@@ -521,7 +521,7 @@ Json BackendCheck::report() const
     if (plans_) {
         report["plans"] = *plans_;
     }
-    makeSafe(report);
+    makeLogSafe(report);
     return report;
 }
 

@@ -20,8 +20,6 @@ class QQuickWindow;
 
 namespace marlowen::host {
 
-// The kiosk's top-level window with the engine that draws into it and the application
-// library the engine runs. Hidden from creation until the application's first frame.
 // Applies the title-bar theme again when the user switches between light and dark.
 class ThemeChangeFilter : public QAbstractNativeEventFilter {
 public:
@@ -32,6 +30,8 @@ private:
     QPointer<QWindow> window_;
 };
 
+// The kiosk's top-level window with the engine that draws into it and the application
+// library the engine runs. Hidden from creation until the application's first frame.
 class HostWindow {
 public:
     explicit HostWindow(EngineStartSettings settings);

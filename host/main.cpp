@@ -5,6 +5,7 @@
 #include "engine_settings.h"
 #include "host_window.h"
 #include "marlowen/startup_trace.h"
+#include "platform/common/platform_logic.h"
 #include "platform/platform.h"
 #include "service_notifier.h"
 #include "video_libraries/mpv_library.h"
@@ -92,7 +93,8 @@ int main(int argc, char** argv)
     // Watchdog pings start now; start-up itself is covered by the manager's start timeout.
     host::ServiceNotifier serviceManager;
     host::HostWindow window{host::EngineStartSettings::forProgramFolder(QCoreApplication::applicationDirPath(), arguments)};
-    if (!window.create(QStringLiteral("marlowen"), QPoint{10, 10}, QSize{1280, 720})) {
+    const platform::WindowGeometry& geometry{platform::kMainWindowGeometry};
+    if (!window.create(QStringLiteral("marlowen"), QPoint{geometry.x, geometry.y}, QSize{geometry.width, geometry.height})) {
         printError(window.errorString());
         return 1;
     }

@@ -37,10 +37,10 @@ ServiceNotifier::ServiceNotifier(QObject* parent) : QObject{parent}
     }
     // Half the timeout, as systemd advises: one late ping still leaves a margin.
     const auto interval = std::chrono::duration_cast<std::chrono::milliseconds>(watchdogTimeout / 2);
-    pings_.setTimerType(Qt::PreciseTimer);
-    pings_.setInterval(std::max(interval, std::chrono::milliseconds{1}));
-    connect(&pings_, &QTimer::timeout, this, &ServiceNotifier::ping);
-    pings_.start();
+    pingTimer_.setTimerType(Qt::PreciseTimer);
+    pingTimer_.setInterval(std::max(interval, std::chrono::milliseconds{1}));
+    connect(&pingTimer_, &QTimer::timeout, this, &ServiceNotifier::ping);
+    pingTimer_.start();
     // The first ping at once: start-up (before the loop turns) may already have used a part.
     ping();
 }
@@ -57,7 +57,7 @@ void ServiceNotifier::notifyReady()
 
 void ServiceNotifier::notifyStopping()
 {
-    pings_.stop();
+    pingTimer_.stop();
     notify("STOPPING=1");
 }
 

@@ -24,7 +24,7 @@ public:
 private:
     void ping();
 
-    QTimer pings_;
+    QTimer pingTimer_;
     bool ready_{false};
 };
 

@@ -17,7 +17,7 @@ namespace marlowen {
 
 namespace {
 
-constexpr auto kVariable = "MARLOWEN_PROBE";
+constexpr auto kSocketVariable = "MARLOWEN_PROBE";
 
 QJsonArray rectJson(const QRectF& rect)
 {
@@ -43,7 +43,7 @@ QJsonValue valueJson(const QVariant& value)
 }
 
 // Properties worth seeing from outside; each is reported only by items that have it.
-constexpr const char* kProperties[]{"tint", "color", "source", "checked", "currentIndex", "count", "busy", "contentX", "contentWidth", "contentHeight"};
+constexpr const char* kReportedProperties[]{"tint", "color", "source", "checked", "currentIndex", "count", "busy", "contentX", "contentWidth", "contentHeight"};
 
 // An item that shows a text.
 bool hasText(const QQuickItem& item)
@@ -93,7 +93,7 @@ struct Walk {
             if (item->hasActiveFocus()) {
                 entry.insert(QStringLiteral("focus"), true);
             }
-            for (const char* property : kProperties) {
+            for (const char* property : kReportedProperties) {
                 const QVariant value = item->property(property);
                 if (value.isValid()) {
                     entry.insert(QString::fromLatin1(property), valueJson(value));
@@ -134,7 +134,7 @@ void collectBare(QQuickItem* item, const QList<QByteArray>& names, QList<QQuickI
 
 void AutomationProbe::startIfRequested(QQuickWindow& window, StackReader stack)
 {
-    const QString socketName = qEnvironmentVariable(kVariable);
+    const QString socketName = qEnvironmentVariable(kSocketVariable);
     if (!socketName.isEmpty()) {
         new AutomationProbe(window, std::move(stack), socketName);
     }
@@ -146,7 +146,7 @@ AutomationProbe::AutomationProbe(QQuickWindow& window, StackReader stack, const 
     QLocalServer::removeServer(socketName);
     connect(server_, &QLocalServer::newConnection, this, &AutomationProbe::accept);
     if (!server_->listen(socketName)) {
-        qWarning("%s: cannot listen on %s: %s", kVariable, qPrintable(socketName), qPrintable(server_->errorString()));
+        qWarning("%s: cannot listen on %s: %s", kSocketVariable, qPrintable(socketName), qPrintable(server_->errorString()));
     }
 }
 

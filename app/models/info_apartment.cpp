@@ -95,7 +95,7 @@ FlatSet FlatSet::fromJson(const simdjson::dom::element& object, const PathNode* 
     flat.id = read.integer("id");
     flat.article = read.text("article");
     flat.room = read.integer("room");
-    flat.area = read.realConverted("area");
+    flat.area = read.number("area");
     flat.price = read.integer("price");
     flat.actualPrice = read.integer("actual_price");
     flat.ppm = read.integer("ppm");
@@ -134,7 +134,7 @@ FlatSet FlatSet::fromJson(const simdjson::dom::element& object, const PathNode* 
     flat.smartFlat = read.integer("smart_flat");
     flat.payment = read.integer("payment");
     flat.status = read.boolean("status");
-    flat.discount = read.realStrict("discount");
+    flat.discount = read.real("discount");
     flat.hasDiscount = read.boolean("has_discount");
 
     const std::optional<QString> home{getNumberHome(flat.article)};
@@ -146,7 +146,7 @@ FlatSet FlatSet::fromJson(const simdjson::dom::element& object, const PathNode* 
     // Layout names repeat from floor to floor; their section numbers are worked out once.
     json::TextCache* cache{json::currentTextCache()};
     if (cache != nullptr) {
-        if (const auto known{cache->derived.constFind(flat.type.name)}; known != cache->derived.cend()) {
+        if (const auto known{cache->sectionNumbers.constFind(flat.type.name)}; known != cache->sectionNumbers.cend()) {
             flat.numberSection = *known;
             return flat;
         }
@@ -159,7 +159,7 @@ FlatSet FlatSet::fromJson(const simdjson::dom::element& object, const PathNode* 
     }
     flat.numberSection = *section;
     if (cache != nullptr) {
-        cache->derived.insert(flat.type.name, *section);
+        cache->sectionNumbers.insert(flat.type.name, *section);
     }
     return flat;
 }
@@ -251,9 +251,9 @@ InfoApartment InfoApartment::fromJson(const simdjson::dom::element& object, cons
     }
     floor.buildingClass = enumField(read, "building_class", classValues());
     floor.totalFloors = read.integer("total_floors");
-    floor.gpPinPosX = read.realStrict("gp_pin_pos_x");
-    floor.gpPinPosY = read.realConverted("gp_pin_pos_y");
-    floor.discount = read.realStrict("discount");
+    floor.gpPinPosX = read.real("gp_pin_pos_x");
+    floor.gpPinPosY = read.number("gp_pin_pos_y");
+    floor.discount = read.real("discount");
     floor.hasDiscount = read.boolean("has_discount");
     floor.architecturalLayoutId = read.opaque("architectural_layout_id");
     return floor;

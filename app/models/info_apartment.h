@@ -80,11 +80,11 @@ struct FlatSet {
     bool status{false};
     double discount{0.0};
     bool hasDiscount{false};
-    // Set while decoding.
+    // From the article while decoding (getNumberHome).
     QString numberHome;
     // Filled in once by the apartment list from the apartment's section and floor.
     std::optional<QString> stageRvePlan;
-    // Set while decoding.
+    // From the layout-type name while decoding (getNumberSection).
     QString numberSection;
     std::optional<std::int64_t> numberFloor;
     std::optional<std::int64_t> totalFloors;

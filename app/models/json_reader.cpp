@@ -7,41 +7,41 @@ namespace marlowen::json {
 namespace {
 
 // The type of every value is checked before it is read, so these reads cannot fail.
-void checked(simdjson::error_code) {}
+void cannotFail(simdjson::error_code) {}
 
 // Typed reads of a value whose type was checked already.
 std::int64_t int64Of(Element value)
 {
     std::int64_t out{0};
-    checked(value.get_int64().get(out));
+    cannotFail(value.get_int64().get(out));
     return out;
 }
 
 std::uint64_t uint64Of(Element value)
 {
     std::uint64_t out{0};
-    checked(value.get_uint64().get(out));
+    cannotFail(value.get_uint64().get(out));
     return out;
 }
 
 double doubleOf(Element value)
 {
     double out{0.0};
-    checked(value.get_double().get(out));
+    cannotFail(value.get_double().get(out));
     return out;
 }
 
 std::string_view stringOf(Element value)
 {
     std::string_view out;
-    checked(value.get_string().get(out));
+    cannotFail(value.get_string().get(out));
     return out;
 }
 
 bool boolOf(Element value)
 {
     bool out{false};
-    checked(value.get_bool().get(out));
+    cannotFail(value.get_bool().get(out));
     return out;
 }
 
@@ -138,7 +138,7 @@ simdjson::dom::array topLevelArray(Element root)
         fail(nullptr, "expected an array at the top level, got " + std::string{kindName(root)});
     }
     simdjson::dom::array array;
-    checked(root.get_array().get(array));
+    cannotFail(root.get_array().get(array));
     return array;
 }
 
@@ -159,7 +159,7 @@ std::optional<std::int64_t> toOptionalInteger(Element value, const PathNode* at)
     return toInteger(value, at);
 }
 
-double toRealConverted(Element value, const PathNode* at)
+double toNumber(Element value, const PathNode* at)
 {
     switch (value.type()) {
     case simdjson::dom::element_type::INT64: return static_cast<double>(int64Of(value));
@@ -169,7 +169,7 @@ double toRealConverted(Element value, const PathNode* at)
     }
 }
 
-double toRealStrict(Element value, const PathNode* at)
+double toReal(Element value, const PathNode* at)
 {
     if (value.type() != simdjson::dom::element_type::DOUBLE) {
         wrongKind(value, at, "a real");
@@ -205,7 +205,7 @@ simdjson::dom::array toArray(Element value, const PathNode* at)
         wrongKind(value, at, "an array");
     }
     simdjson::dom::array array;
-    checked(value.get_array().get(array));
+    cannotFail(value.get_array().get(array));
     return array;
 }
 
@@ -215,7 +215,7 @@ simdjson::dom::object toObject(Element value, const PathNode* at)
         wrongKind(value, at, "an object");
     }
     simdjson::dom::object object;
-    checked(value.get_object().get(object));
+    cannotFail(value.get_object().get(object));
     return object;
 }
 
@@ -357,16 +357,16 @@ std::optional<std::int64_t> ObjectReader::optionalInteger(std::string_view key)
     return value ? std::optional{toInteger(*value, &node)} : std::nullopt;
 }
 
-double ObjectReader::realConverted(std::string_view key)
+double ObjectReader::number(std::string_view key)
 {
     const PathNode node{at_, key};
-    return toRealConverted(required(key), &node);
+    return toNumber(required(key), &node);
 }
 
-double ObjectReader::realStrict(std::string_view key)
+double ObjectReader::real(std::string_view key)
 {
     const PathNode node{at_, key};
-    return toRealStrict(required(key), &node);
+    return toReal(required(key), &node);
 }
 
 QString ObjectReader::text(std::string_view key)

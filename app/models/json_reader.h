@@ -60,8 +60,10 @@ void checkRecordCount(std::size_t records);
 
 [[nodiscard]] std::int64_t toInteger(Element value, const PathNode* at);
 [[nodiscard]] std::optional<std::int64_t> toOptionalInteger(Element value, const PathNode* at);
-[[nodiscard]] double toRealConverted(Element value, const PathNode* at);
-[[nodiscard]] double toRealStrict(Element value, const PathNode* at);
+// Any JSON number, integer or real, as a double.
+[[nodiscard]] double toNumber(Element value, const PathNode* at);
+// Only a number written as a real (2.0, not 2): an integer there fails the decoding.
+[[nodiscard]] double toReal(Element value, const PathNode* at);
 [[nodiscard]] QString toText(Element value, const PathNode* at);
 // The UTF-8 bytes of a string value, valid as long as the parsed answer.
 [[nodiscard]] std::string_view toUtf8(Element value, const PathNode* at);
@@ -77,8 +79,8 @@ void checkRecordCount(std::size_t records);
 class TextCache {
 public:
     [[nodiscard]] QString text(std::string_view utf8);
-    // Values derived from a text (such as the section number of a layout name).
-    QHash<QString, QString> derived;
+    // Layout-type name to its section number (getNumberSection), for names met before.
+    QHash<QString, QString> sectionNumbers;
 
 private:
     std::unordered_map<std::string_view, QString> texts_;
@@ -117,8 +119,9 @@ public:
 
     [[nodiscard]] std::int64_t integer(std::string_view key);
     [[nodiscard]] std::optional<std::int64_t> optionalInteger(std::string_view key);
-    [[nodiscard]] double realConverted(std::string_view key);
-    [[nodiscard]] double realStrict(std::string_view key);
+    // toNumber and toReal on the value of a required key.
+    [[nodiscard]] double number(std::string_view key);
+    [[nodiscard]] double real(std::string_view key);
     [[nodiscard]] QString text(std::string_view key);
     // A text that is likely to repeat in the answer: shared through the current TextCache.
     [[nodiscard]] QString sharedText(std::string_view key);

@@ -17,7 +17,7 @@ AppRouter::AppRouter(QObject* parent) : QObject{parent}
         const QString routeName = QString::fromLatin1(name);
         routes_.push_back({routeName, routes_.empty() ? QString{} : kebabCase(routeName), pageUrl(page)});
     };
-    // Children of the root route, in table order.
+    // Children of the root route; the first is the initial one.
     add("MainRoute", "pages/main_page/MainScreen.qml");
     add("MenuRoute", "pages/menu_page/MenuScreen.qml");
     add("SectionRoute", "pages/section_page/SectionScreen.qml");

@@ -49,6 +49,7 @@ public:
     void pushSection(const SectionRouteArgs& arguments) { push(QStringLiteral("SectionRoute"), arguments.properties()); }
     Q_INVOKABLE void replaceAll(const QString& routeName, const QVariantMap& arguments = {});
     Q_INVOKABLE void pop();
+    // No page here ever refuses to close, so a forced pop is a pop.
     Q_INVOKABLE void forcedPop();
 
 Q_SIGNALS:

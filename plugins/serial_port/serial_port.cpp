@@ -16,7 +16,7 @@ QString lastErrorText()
     return text;
 }
 
-void check(sp_return result)
+void throwIfFailed(sp_return result)
 {
     if (result == SP_OK) {
         return;
@@ -80,7 +80,7 @@ std::unique_ptr<SerialPort> SerialPort::byName(const QString& name, QString* err
 QStringList SerialPort::listPorts()
 {
     sp_port** ports = nullptr;
-    check(sp_list_ports(&ports));
+    throwIfFailed(sp_list_ports(&ports));
     QStringList names;
     for (sp_port** port = ports; *port != nullptr; ++port) {
         names << QString::fromLocal8Bit(sp_get_port_name(*port));
@@ -115,32 +115,32 @@ void SerialPort::close()
 int SerialPort::handle() const
 {
     int fd = -1;
-    check(sp_get_port_handle(port_, &fd));
+    throwIfFailed(sp_get_port_handle(port_, &fd));
     return fd;
 }
 
 void SerialPort::configure(const SerialLineSettings& settings)
 {
     sp_port_config* config = nullptr;
-    check(sp_new_config(&config));
+    throwIfFailed(sp_new_config(&config));
     const std::unique_ptr<sp_port_config, decltype(&sp_free_config)> owner{config, &sp_free_config};
-    check(sp_set_config_baudrate(config, settings.baudRate));
-    check(sp_set_config_bits(config, settings.dataBits));
-    check(sp_set_config_parity(config, settings.parity ? SP_PARITY_EVEN : SP_PARITY_NONE));
-    check(sp_set_config_stopbits(config, settings.stopBits));
-    check(sp_set_config_xon_xoff(config, settings.xonXoff ? SP_XONXOFF_INOUT : SP_XONXOFF_DISABLED));
-    check(sp_set_config_rts(config, settings.rtsOn ? SP_RTS_ON : SP_RTS_OFF));
-    check(sp_set_config_dtr(config, settings.dtrOn ? SP_DTR_ON : SP_DTR_OFF));
-    check(sp_set_config_cts(config, settings.ctsIgnored ? SP_CTS_IGNORE : SP_CTS_FLOW_CONTROL));
-    check(sp_set_config_dsr(config, settings.dsrIgnored ? SP_DSR_IGNORE : SP_DSR_FLOW_CONTROL));
-    check(sp_set_config(port_, config));
+    throwIfFailed(sp_set_config_baudrate(config, settings.baudRate));
+    throwIfFailed(sp_set_config_bits(config, settings.dataBits));
+    throwIfFailed(sp_set_config_parity(config, settings.parity ? SP_PARITY_EVEN : SP_PARITY_NONE));
+    throwIfFailed(sp_set_config_stopbits(config, settings.stopBits));
+    throwIfFailed(sp_set_config_xon_xoff(config, settings.xonXoff ? SP_XONXOFF_INOUT : SP_XONXOFF_DISABLED));
+    throwIfFailed(sp_set_config_rts(config, settings.rtsOn ? SP_RTS_ON : SP_RTS_OFF));
+    throwIfFailed(sp_set_config_dtr(config, settings.dtrOn ? SP_DTR_ON : SP_DTR_OFF));
+    throwIfFailed(sp_set_config_cts(config, settings.ctsIgnored ? SP_CTS_IGNORE : SP_CTS_FLOW_CONTROL));
+    throwIfFailed(sp_set_config_dsr(config, settings.dsrIgnored ? SP_DSR_IGNORE : SP_DSR_FLOW_CONTROL));
+    throwIfFailed(sp_set_config(port_, config));
 }
 
 qsizetype SerialPort::writeNonBlocking(QByteArrayView bytes)
 {
     const int written = sp_nonblocking_write(port_, bytes.data(), static_cast<size_t>(bytes.size()));
     if (written < 0) {
-        check(static_cast<sp_return>(written));
+        throwIfFailed(static_cast<sp_return>(written));
     }
     return written;
 }

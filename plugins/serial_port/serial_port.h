@@ -66,7 +66,6 @@ public:
 
     // The operating-system handle; -1 when closed. Throws SerialError.
     [[nodiscard]] int handle() const;
-    // A port counts as open while its handle is positive.
     [[nodiscard]] bool isOpen() const { return handle() > 0; }
 
     // Applies the settings to the open port. Throws SerialError.

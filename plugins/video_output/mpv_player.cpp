@@ -141,7 +141,7 @@ void MpvPlayer::release()
     playing_ = false;
     auto requests = std::exchange(requests_, {});
     Completion openDone = std::exchange(openDone_, {});
-    loadPending_ = false;
+    loadAwaitsOutput_ = false;
     Q_EMIT released();
     for (auto& [id, done] : requests) {
         if (done) {
@@ -221,7 +221,7 @@ void MpvPlayer::open(const QString& filePath, Completion done)
         previous(QStringLiteral("replaced by another file"));
     }
     pendingFile_ = filePath;
-    loadPending_ = true;
+    loadAwaitsOutput_ = true;
     if (core_->isVideoOutputAttached()) {
         startPendingLoad();
     }
@@ -229,7 +229,7 @@ void MpvPlayer::open(const QString& filePath, Completion done)
 
 void MpvPlayer::startPendingLoad()
 {
-    loadPending_ = false;
+    loadAwaitsOutput_ = false;
     command({"loadfile", pendingFile_.toUtf8(), "replace"}, [this](const QString& error) {
         if (!error.isEmpty()) {
             if (Completion done = std::exchange(openDone_, {})) {
@@ -289,7 +289,7 @@ void MpvPlayer::handleEvents()
     if (!core) {
         return;
     }
-    if (loadPending_ && core->isVideoOutputAttached()) {
+    if (loadAwaitsOutput_ && core->isVideoOutputAttached()) {
         startPendingLoad();
     }
     while (core_) {

@@ -98,7 +98,6 @@ public:
     [[nodiscard]] std::shared_ptr<MpvCore> core() const { return core_; }
 
 Q_SIGNALS:
-    // Reports.
     void playingChanged(bool playing);
     void errorOccurred(const QString& message);
     // State for views and measurements.
@@ -123,10 +122,10 @@ private:
     std::shared_ptr<QueuedNotifier> notifier_;
     std::uint64_t nextRequest_{1};
     std::map<std::uint64_t, Completion> requests_;
-    // The file waiting for a video output, and the open request in flight.
+    // The file open() was given, kept until a video output is attached and the load starts.
     QString pendingFile_;
-    Completion pendingOpenDone_;
-    bool loadPending_{false};
+    bool loadAwaitsOutput_{false};
+    // The completion of the open request in flight.
     Completion openDone_;
     bool paused_{true};
     bool coreIdle_{true};

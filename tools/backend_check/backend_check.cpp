@@ -339,7 +339,7 @@ Json BackendCheck::floorEntry(std::string operation, const std::vector<InfoApart
 QCoro::Task<> BackendCheck::run()
 {
     // The steps below run in the order of kOperations.
-    running_ = "getHouse";
+    runningStep_ = "getHouse";
     const Outcome<std::vector<InfoHouse>> houses = co_await attempt(api_.getHouse());
     if (houses.value) {
         operations_.push_back(okEntry("getHouse", count("houses", houses.value->size())));
@@ -349,7 +349,7 @@ QCoro::Task<> BackendCheck::run()
     }
 
     // Each house's sections, as the section screen asks for them.
-    running_ = "getSections";
+    runningStep_ = "getSections";
     if (!houses.value || houses.value->empty()) {
         operations_.push_back(skippedEntry("getSections", "no house to ask for"));
     } else {
@@ -374,7 +374,7 @@ QCoro::Task<> BackendCheck::run()
         }
     }
 
-    running_ = "getAllSections";
+    runningStep_ = "getAllSections";
     const Outcome<std::vector<InfoSection>> sections = co_await attempt(api_.getAllSections());
     if (sections.value) {
         operations_.push_back(okEntry("getAllSections", count("sections", sections.value->size())));
@@ -383,7 +383,7 @@ QCoro::Task<> BackendCheck::run()
         operations_.push_back(std::move(entry));
     }
 
-    running_ = "getApartment";
+    runningStep_ = "getApartment";
     const Outcome<std::vector<InfoApartment>> floors = co_await attempt(api_.getApartment());
     if (floors.value) {
         operations_.push_back(floorEntry("getApartment", *floors.value, sections.value));
@@ -393,7 +393,7 @@ QCoro::Task<> BackendCheck::run()
     }
 
     // The filtered query with nothing chosen, as the filter panel first sends it.
-    running_ = "getApartmentFilter";
+    runningStep_ = "getApartmentFilter";
     const FilterModel filter{};
     const Outcome<std::vector<InfoApartment>> filtered = co_await attempt(api_.getApartmentFilter(filter));
     if (filtered.value) {
@@ -403,7 +403,7 @@ QCoro::Task<> BackendCheck::run()
         operations_.push_back(std::move(entry));
     }
 
-    running_ = "getFilterData";
+    runningStep_ = "getFilterData";
     const Outcome<std::optional<FilterDataModel>> facets = co_await attempt(api_.getFilterData());
     if (facets.value) {
         operations_.push_back(facetsEntry(*facets.value));
@@ -413,7 +413,7 @@ QCoro::Task<> BackendCheck::run()
     }
 
     if (options_.plans) {
-        running_ = "plans";
+        runningStep_ = "plans";
         const std::vector<InfoApartment>* source{floors.value ? &*floors.value : filtered.value ? &*filtered.value : nullptr};
         if (source == nullptr) {
             plans_ = plansSkipped("no floor answer to take plan URLs from");
@@ -421,7 +421,7 @@ QCoro::Task<> BackendCheck::run()
             co_await checkPlans(*source);
         }
     }
-    running_.clear();
+    runningStep_.clear();
 }
 
 QCoro::Task<> BackendCheck::checkPlans(const std::vector<InfoApartment>& floors)
@@ -443,7 +443,7 @@ QCoro::Task<> BackendCheck::checkPlans(const std::vector<InfoApartment>& floors)
     const std::size_t wanted{*options_.plans < 0 ? urls.size() : std::min(urls.size(), static_cast<std::size_t>(*options_.plans))};
     Json failures = Json::array();
     for (std::size_t index{0}; index < wanted; ++index) {
-        running_ = "plan " + urls[index].toStdString();
+        runningStep_ = "plan " + urls[index].toStdString();
         Json result = co_await checkPlan(urls[index]);
         if (!result.is_null()) {
             failures.push_back(std::move(result));
@@ -470,16 +470,16 @@ QCoro::Task<Json> BackendCheck::checkPlan(QString url)
 void BackendCheck::timedOut(int seconds)
 {
     const std::string reason{"no answer within " + std::to_string(seconds) + " s"};
-    if (running_.starts_with("plan")) {
-        plans_ = Json{{"status", "fail"}, {"reason", reason + " (" + running_ + ")"}};
+    if (runningStep_.starts_with("plan")) {
+        plans_ = Json{{"status", "fail"}, {"reason", reason + " (" + runningStep_ + ")"}};
         return;
     }
-    if (!running_.empty()) {
-        operations_.push_back({{"operation", running_}, {"status", "fail"}, {"error", {{"kind", "timeout"}, {"reason", reason}}}});
+    if (!runningStep_.empty()) {
+        operations_.push_back({{"operation", runningStep_}, {"status", "fail"}, {"error", {{"kind", "timeout"}, {"reason", reason}}}});
     }
     // Every operation gets its line: those after the one cut short are listed as not run.
     const std::string notRun{"the time limit ran out first"};
-    const auto running = std::find(std::begin(kOperations), std::end(kOperations), running_);
+    const auto running = std::find(std::begin(kOperations), std::end(kOperations), runningStep_);
     for (auto next = running == std::end(kOperations) ? std::begin(kOperations) : running + 1; next != std::end(kOperations); ++next) {
         operations_.push_back({{"operation", *next}, {"status", "not_run"}, {"reason", notRun}});
     }
@@ -502,13 +502,13 @@ namespace {
 
 // Every text of the report quotes the back-end or the settings: URLs lose their user info and
 // control characters become visible escapes, in the JSON form and the lines made from it.
-void makeSafe(Json& value)
+void makeLogSafe(Json& value)
 {
     if (value.is_string()) {
         value = logSafe(QString::fromStdString(value.get<std::string>())).toStdString();
     } else if (value.is_structured()) {
         for (Json& element : value) {
-            makeSafe(element);
+            makeLogSafe(element);
         }
     }
 }
@@ -521,7 +521,7 @@ Json BackendCheck::report() const
     if (plans_) {
         report["plans"] = *plans_;
     }
-    makeSafe(report);
+    makeLogSafe(report);
     return report;
 }
 

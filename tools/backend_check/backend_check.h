@@ -74,8 +74,8 @@ private:
     std::map<QString, PlanAnswer> planAnswers_;
     std::vector<nlohmann::ordered_json> operations_;
     std::optional<nlohmann::ordered_json> plans_;
-    // The step that is running, for a report cut short by the time limit.
-    std::string running_;
+    // Kept for a report that the time limit cuts short.
+    std::string runningStep_;
 };
 
 // The report as text: a line per operation, indented lines for the apartments and plans that

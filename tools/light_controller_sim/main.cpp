@@ -67,9 +67,9 @@ public:
 
     void apply(const LightCommand& command)
     {
-        ++commands_;
+        ++commandCount_;
         if (command.isAll()) {
-            all_ = command.on;
+            lastAllCommand_ = command.on;
             for (auto& entry : channels_) {
                 entry.second = command.on;
             }
@@ -81,7 +81,7 @@ public:
 
     void countInvalid()
     {
-        ++invalid_;
+        ++invalidCount_;
         save();
     }
 
@@ -91,14 +91,14 @@ public:
             return;
         }
         nlohmann::ordered_json state;
-        state["all"] = all_.has_value() ? nlohmann::ordered_json(*all_) : nlohmann::ordered_json(nullptr);
+        state["all"] = lastAllCommand_.has_value() ? nlohmann::ordered_json(*lastAllCommand_) : nlohmann::ordered_json(nullptr);
         nlohmann::ordered_json channels = nlohmann::ordered_json::object();
         for (const auto& [channel, on] : channels_) {
             channels[channel] = on;
         }
         state["channels"] = channels;
-        state["commands"] = commands_;
-        state["invalid"] = invalid_;
+        state["commands"] = commandCount_;
+        state["invalid"] = invalidCount_;
         // Written beside the file and renamed, so a reader never sees half a file.
         const std::string temporary = file_ + ".tmp";
         {
@@ -114,10 +114,11 @@ public:
 
 private:
     std::string file_;
-    std::optional<bool> all_;
+    // What the last all-lights command (channel 999) switched to; none before the first.
+    std::optional<bool> lastAllCommand_;
     std::map<std::string, bool> channels_;
-    long commands_{0};
-    long invalid_{0};
+    long commandCount_{0};
+    long invalidCount_{0};
 };
 
 bool publishLink(const std::string& target, const std::string& link)

@@ -1,7 +1,7 @@
 // marlowen-restyle: the kiosk's floor-plan restyling on one SVG (a file, an http/https URL or
 // standard input), for plan designers. The restyled text goes to standard output; with --png
-// it is also drawn the way the plan view draws it (librsvg, no reference outside the text loaded). Exit status: 0 done, 1 the plan fails,
-// 2 bad arguments.
+// it is also drawn the way the plan view draws it (librsvg, no reference outside the text
+// loaded). Exit status: 0 done, 1 the plan fails, 2 bad arguments.
 #include "services/converter_svg_to_png.h"
 #include "services/plan_drawing.h"
 

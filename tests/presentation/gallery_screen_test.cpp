@@ -7,9 +7,10 @@
 #include "support/log_capture.h"
 
 #include <QColor>
+#include <QImage>
+#include <QSignalSpy>
 
 #include <cmath>
-#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -127,6 +128,25 @@ TEST_F(GalleryScreenTest, LandscapingGalleryOpensAtTheFirstOfTwelveAndClosesToTh
     // Opened again, the gallery starts at its first picture.
     ASSERT_NE(openGallery("landscapingTile"), nullptr);
     EXPECT_EQ(counter(), QStringLiteral("1 / 12"));
+}
+
+// The tiles are rounded panels; their pictures follow the panel's top corners.
+TEST_F(GalleryScreenTest, TilePicturesFollowTheTilesRoundedCorners)
+{
+    const QImage shot = app.window().grabWindow();
+    for (const char* name : {"architectureTile", "landscapingTile"}) {
+        QQuickItem* tile = app.item(QString::fromLatin1(name));
+        ASSERT_NE(tile, nullptr) << name;
+        const QPoint topLeft = tile->mapToScene(QPointF{0, 0}).toPoint();
+        const QPoint topRight = tile->mapToScene(QPointF{tile->width() - 1, 0}).toPoint();
+        // The screen's background, just above the tile.
+        const QColor background = shot.pixelColor(topLeft + QPoint{40, -4});
+        // Two pixels in from a corner of radius 20 lies outside the rounded shape.
+        EXPECT_EQ(shot.pixelColor(topLeft + QPoint{2, 2}), background) << name << ": square top-left corner";
+        EXPECT_EQ(shot.pixelColor(topRight + QPoint{-2, 2}), background) << name << ": square top-right corner";
+        // The picture itself still reaches the top edge between the corners.
+        EXPECT_NE(shot.pixelColor(topLeft + QPoint{int(tile->width() / 2), 2}), background) << name;
+    }
 }
 
 TEST_F(GalleryScreenTest, AboutScreenLogoDoesNothingAndItsCloseIconPushesTheMenu)

@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QImage>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <cmath>
 
@@ -128,6 +129,27 @@ TEST_F(GalleryScreenTest, LandscapingGalleryOpensAtTheFirstOfTwelveAndClosesToTh
     // Opened again, the gallery starts at its first picture.
     ASSERT_NE(openGallery("landscapingTile"), nullptr);
     EXPECT_EQ(counter(), QStringLiteral("1 / 12"));
+}
+
+// Taps made while the 300 ms slide runs each move one more page, from the page already asked
+// for; a tap back during a slide returns one page from there.
+TEST_F(GalleryScreenTest, ArrowTapsDuringASlideEachMoveOnePage)
+{
+    ASSERT_NE(openGallery("architectureTile"), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return carousel()->property("count").toInt() == 13; }));
+    QQuickItem* forward = app.item(QStringLiteral("forwardButton"));
+    for (int tap = 0; tap < 3; ++tap) {
+        app.tap(forward);
+        QTest::qWait(60);
+    }
+    ASSERT_TRUE(waitUntil([&] { return settled() && counter() == QStringLiteral("4 / 13"); })) << counter().toStdString();
+    EXPECT_EQ(carousel()->property("contentX").toDouble(), carousel()->property("originX").toDouble() + 3 * carousel()->width());
+
+    app.tap(forward);
+    QTest::qWait(60);
+    app.tap(app.item(QStringLiteral("backButton")));
+    ASSERT_TRUE(waitUntil([&] { return settled(); }));
+    EXPECT_EQ(counter(), QStringLiteral("4 / 13"));
 }
 
 // The tiles are rounded panels; their pictures follow the panel's top corners.

@@ -64,6 +64,7 @@ TEST_F(VideoScreenTest, PlaysFromItsOwnStartAndFollowsTapsAndTheCentreButton)
     EXPECT_EQ(iconAtOpening, Icon::Play);
     ASSERT_TRUE(waitForAnother(kPlayingTrue, 0)) << log.lines().join('\n').toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Видео инициализировано")));
+    EXPECT_FALSE(log.warnings().join('\n').contains(QStringLiteral("Binding loop"))) << log.warnings().join('\n').toStdString();
     // Every option the player sets is one this libmpv knows.
     EXPECT_FALSE(log.warnings().join('\n').contains(QStringLiteral("libmpv option"))) << log.warnings().join('\n').toStdString();
     EXPECT_FALSE(state->isStopped());

@@ -9,6 +9,7 @@
 #include "pages/apartment_selection_page/bloc/filter_data_bloc.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -390,6 +391,52 @@ TEST_F(FilterPanelTest, ReopenedPanelShowsTheStoredChoices)
     EXPECT_EQ(kept.floorTo, 12);
     EXPECT_EQ(kept.sort, 0);
     EXPECT_FALSE(kiosk_.log().warnings().join(u'\n').contains(QStringLiteral("Unable to assign"))) << kiosk_.log().warnings().join(u'\n').toStdString();
+}
+
+// A chosen chip is one even fill: the first and last chips, rounded on their outer side, too.
+// The building row, cut at the panel's edge, shows a fade where chips go on, at either end.
+TEST_F(FilterPanelTest, ChosenChipsAreOneToneAndACutRowShowsItScrolls)
+{
+    openPanel();
+    const int last = static_cast<int>(facets().room.size()); // the euro chip
+    for (const QString& name : {QStringLiteral("filterRoom_chip_0"), QStringLiteral("filterRoom_chip_2"), QStringLiteral("filterRoom_chip_%1").arg(last)}) {
+        kiosk_.tap(kiosk_.find(name));
+    }
+    ASSERT_TRUE(kiosk_.waitForFrame());
+    const QImage shot = kiosk_.window()->grabWindow();
+    for (const QString& name : {QStringLiteral("filterRoom_chip_0"), QStringLiteral("filterRoom_chip_2"), QStringLiteral("filterRoom_chip_%1").arg(last)}) {
+        QQuickItem* chip = kiosk_.find(name);
+        ASSERT_TRUE(chip != nullptr && chip->property("selected").toBool()) << name.toStdString();
+        // A row of the fill above the label, clear of the borders and the rounded corners.
+        const QRect box = chip->mapRectToScene(QRectF{0, 0, chip->width(), chip->height()}).toRect();
+        const QColor reference = shot.pixelColor(box.center().x(), box.top() + 5);
+        for (int x = box.left() + 12; x < box.right() - 12; ++x) {
+            const QColor pixel = shot.pixelColor(x, box.top() + 5);
+            ASSERT_LE(std::abs(pixel.red() - reference.red()) + std::abs(pixel.green() - reference.green()) + std::abs(pixel.blue() - reference.blue()), 6)
+                << name.toStdString() << " at x " << x - box.left() << " of " << box.width();
+        }
+    }
+
+    auto* scroller = kiosk_.find(QStringLiteral("filterBuilding_scroller"));
+    ASSERT_NE(scroller, nullptr);
+    ASSERT_GT(scroller->property("contentWidth").toDouble(), scroller->width()) << "the demo's building row fits; nothing to hint";
+    EXPECT_NE(kiosk_.find(QStringLiteral("filterBuilding_fadeEnd")), nullptr);
+    EXPECT_EQ(kiosk_.find(QStringLiteral("filterBuilding_fadeStart")), nullptr);
+    // The cut edge fades to the panel's white.
+    const QRectF edge = scroller->mapRectToScene(QRectF{0, 0, scroller->width(), scroller->height()});
+    EXPECT_EQ(shot.pixelColor(QPoint(int(edge.right()) - 2, int(edge.center().y()))), QColor(Qt::white));
+    // A drag to the row's end: the fade moves to the start.
+    const QPointF from{edge.right() - 40, edge.center().y()};
+    QTest::mousePress(kiosk_.window(), Qt::LeftButton, Qt::NoModifier, from.toPoint());
+    for (int step = 1; step <= 12; ++step) {
+        QTest::mouseMove(kiosk_.window(), (from - QPointF{60.0 * step, 0}).toPoint(), 16);
+    }
+    QTest::mouseRelease(kiosk_.window(), Qt::LeftButton, Qt::NoModifier, (from - QPointF{720, 0}).toPoint(), 16);
+    ASSERT_TRUE(waitUntil([&] { return !scroller->property("moving").toBool(); }));
+    EXPECT_EQ(kiosk_.find(QStringLiteral("filterBuilding_fadeEnd")), nullptr);
+    EXPECT_NE(kiosk_.find(QStringLiteral("filterBuilding_fadeStart")), nullptr);
+    EXPECT_EQ(kiosk_.find(QStringLiteral("filterRoom_fadeEnd")), nullptr) << "the room row fits";
+    save(kiosk_.window(), QStringLiteral("selection_filter_chips"));
 }
 
 TEST_F(SelectionScreenTest, TapOutsideClosesWithoutALoad)

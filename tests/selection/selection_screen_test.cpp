@@ -7,6 +7,7 @@
 #include "navigation/kiosk_fixture.h"
 #include "pages/apartment_selection_page/bloc/apartment_info_bloc.h"
 #include "pages/apartment_selection_page/bloc/filter_data_bloc.h"
+#include "themes/colors_app.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -437,6 +438,31 @@ TEST_F(FilterPanelTest, ChosenChipsAreOneToneAndACutRowShowsItScrolls)
     EXPECT_NE(kiosk_.find(QStringLiteral("filterBuilding_fadeStart")), nullptr);
     EXPECT_EQ(kiosk_.find(QStringLiteral("filterRoom_fadeEnd")), nullptr) << "the room row fits";
     save(kiosk_.window(), QStringLiteral("selection_filter_chips"));
+}
+
+// Where the style would put its own colours (its pink accent, the theme's blue), the progress
+// indicator and the sort drop-down's chosen entry take the application's accent colour.
+TEST_F(FilterPanelTest, ProgressAndTheDropDownsChosenEntryUseTheAccentColour)
+{
+    const QColor accent = QColor::fromRgba(ColorsApp::accentColor);
+    openPanel();
+    // While the panel is open the screen below it shows its progress indicator.
+    QQuickItem* progress = kiosk_.find(QStringLiteral("selectionProgress"));
+    ASSERT_NE(progress, nullptr);
+    EXPECT_EQ(progress->property("contentItem").value<QQuickItem*>()->property("color").value<QColor>(), accent);
+    QQuickItem* box = kiosk_.find(QStringLiteral("sortComboBox"));
+    kiosk_.tap(box);
+    auto* popup = box->property("popup").value<QObject*>();
+    ASSERT_TRUE(waitUntil([popup] { return popup->property("opened").toBool(); }));
+    // The chosen entry's label is drawn in the style's accent (its pink, where unset).
+    auto* entries = popup->property("contentItem").value<QQuickItem*>();
+    QQuickItem* chosen = nullptr;
+    QMetaObject::invokeMethod(entries, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, chosen), Q_ARG(int, box->property("currentIndex").toInt()));
+    ASSERT_NE(chosen, nullptr);
+    const auto* label = chosen->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->property("color").value<QColor>(), accent);
+    save(kiosk_.window(), QStringLiteral("selection_sort_drop_down"));
 }
 
 TEST_F(SelectionScreenTest, TapOutsideClosesWithoutALoad)

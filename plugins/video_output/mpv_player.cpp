@@ -5,6 +5,7 @@
 
 #include <QTimer>
 
+#include <cmath>
 #include <utility>
 
 namespace marlowen::plugins {
@@ -63,12 +64,16 @@ std::vector<std::pair<QByteArray, QByteArray>> MpvPlayer::options(const Settings
         {"audio-display", "no"},
         {"volume", QByteArray::number(settings.volume)},
         // Subtitles carried by the file: white on a translucent black box, centred at the bottom.
+        // Sizes and margins are screen pixels: libmpv would otherwise scale them by the
+        // window's height over 720 (1.5 times on a 1080-line screen).
+        {"sub-scale-by-window", "no"},
         {"sub-font-size", "32"},
         {"sub-color", "#FFFFFFFF"},
         {"sub-back-color", "#AA000000"},
         {"sub-border-size", "0"},
-        {"sub-margin-y", "24"},
-        {"sub-margin-x", "16"},
+        // For a 720-line frame until the video item gives its height (setOutputHeight).
+        {"sub-margin-y", QByteArray::number(kSubtitleMarginBottom)},
+        {"sub-margin-x", QByteArray::number(kSubtitleMarginSides)},
         {"sub-align-x", "center"},
         {"sub-align-y", "bottom"},
     };
@@ -278,6 +283,22 @@ void MpvPlayer::setVolume(int volume)
     }
     double value = volume;
     core_->api().set_property_async(core_->handle(), 0, kVolume, MPV_FORMAT_DOUBLE, &value);
+}
+
+qint64 MpvPlayer::scaledPixels(int screenPixels, int outputHeight)
+{
+    return outputHeight > 0 ? std::llround(screenPixels * 720.0 / outputHeight) : screenPixels;
+}
+
+void MpvPlayer::setOutputHeight(int pixels)
+{
+    if (!core_ || pixels <= 0) {
+        return;
+    }
+    std::int64_t bottom = scaledPixels(kSubtitleMarginBottom, pixels);
+    std::int64_t sides = scaledPixels(kSubtitleMarginSides, pixels);
+    core_->api().set_property_async(core_->handle(), 0, "sub-margin-y", MPV_FORMAT_INT64, &bottom);
+    core_->api().set_property_async(core_->handle(), 0, "sub-margin-x", MPV_FORMAT_INT64, &sides);
 }
 
 void MpvPlayer::handleEvents()

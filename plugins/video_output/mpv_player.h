@@ -44,6 +44,10 @@ public:
     static constexpr auto kDecoderFrameDropCount = "decoder-frame-drop-count";
     static constexpr auto kVolume = "volume";
 
+    // Subtitle margins in screen pixels: above the bottom edge, and in from the sides.
+    static constexpr int kSubtitleMarginBottom = 24;
+    static constexpr int kSubtitleMarginSides = 16;
+
     // Extra options "name=value,name=value" applied last (tests: "hwdec=no,ao=null").
     static constexpr auto kOptionsVariable = "MARLOWEN_MPV_OPTIONS";
 
@@ -78,6 +82,11 @@ public:
     void stop(Completion done = {});
     void seek(double seconds, Completion done = {});
     void setVolume(int volume);
+    // The height in pixels of the frames drawn. libmpv takes subtitle margins in pixels of a
+    // 720-line frame even when it keeps the text's own size; this keeps them in screen pixels.
+    void setOutputHeight(int pixels);
+    // A length in screen pixels as libmpv's pixels of a 720-line frame, for that height.
+    [[nodiscard]] static qint64 scaledPixels(int screenPixels, int outputHeight);
 
     // Stops playback and lets go of the core (a renderer may still hold it until its render
     // context is freed). No report and no completion follows; requests still open complete

@@ -159,6 +159,9 @@ void MpvVideoItem::setPlayer(MpvPlayer* player)
         connect(player_, &MpvPlayer::released, this, &QQuickItem::update);
         connect(player_, &QObject::destroyed, this, &MpvVideoItem::updateWakeLock);
     }
+    if (player_) {
+        player_->setOutputHeight(outputHeight());
+    }
     updateWakeLock();
     update();
     Q_EMIT playerChanged();
@@ -186,6 +189,21 @@ void MpvVideoItem::itemChange(ItemChange change, const ItemChangeData& value)
     if (change == ItemSceneChange || change == ItemVisibleHasChanged) {
         updateWakeLock();
     }
+}
+
+void MpvVideoItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
+{
+    QQuickFramebufferObject::geometryChange(newGeometry, oldGeometry);
+    if (player_ && newGeometry.height() != oldGeometry.height()) {
+        player_->setOutputHeight(outputHeight());
+    }
+}
+
+int MpvVideoItem::outputHeight() const
+{
+    // The framebuffer follows the item's size in device pixels.
+    const qreal ratio = window() != nullptr ? window()->effectiveDevicePixelRatio() : 1.0;
+    return qRound(height() * ratio);
 }
 
 void MpvVideoItem::updateWakeLock()

@@ -46,12 +46,15 @@ Q_SIGNALS:
 
 protected:
     void itemChange(ItemChange change, const ItemChangeData& value) override;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
 
 private Q_SLOTS:
     void scheduleFrame();
 
 private:
     void updateWakeLock();
+    // The height of the frames libmpv draws into, in pixels.
+    [[nodiscard]] int outputHeight() const;
 
     QPointer<MpvPlayer> player_;
     std::shared_ptr<QueuedNotifier> frameNotifier_;

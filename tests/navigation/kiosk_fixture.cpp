@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -109,9 +110,25 @@ void KioskFixture::tap(QQuickItem* item)
         ADD_FAILURE() << "tap on a missing item";
         return;
     }
-    // Where the item is once its page has come to rest.
+    // Where the item is once its page has come to rest and it has been drawn: a visitor taps
+    // only what is on screen, and items made since the last frame are laid out (rows and
+    // columns placed, and the clipping areas sized by them) only when the next one is drawn.
+    // Before that, a press may find a clipping parent of width 0 and miss the item.
     (void)waitForPageTransitions();
+    (void)waitForFrame();
     tapAt(item->mapToScene(QPointF{item->width() / 2, item->height() / 2}));
+}
+
+bool KioskFixture::waitForFrame(int timeoutMs) const
+{
+    // Emitted on the render thread; the flag is read on this one.
+    auto swapped = std::make_shared<std::atomic<bool>>(false);
+    const QMetaObject::Connection connection
+        = QObject::connect(window_.get(), &QQuickWindow::frameSwapped, window_.get(), [swapped] { *swapped = true; }, Qt::DirectConnection);
+    window_->update();
+    const bool drawn = waitUntil([&] { return swapped->load(); }, timeoutMs);
+    QObject::disconnect(connection);
+    return drawn;
 }
 
 void KioskFixture::tapAt(QPointF scenePoint)

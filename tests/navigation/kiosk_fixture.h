@@ -52,6 +52,9 @@ public:
     [[nodiscard]] QStringList stack() const;
     // Waits until the navigation stack has finished its page transition (true when it has).
     bool waitForPageTransitions(int timeoutMs = 5000) const;
+    // Waits until the window has drawn a frame from now on (true when it has): items made
+    // before it are then laid out where the visitor sees them.
+    bool waitForFrame(int timeoutMs = 2000) const;
     [[nodiscard]] QColor tint(const QString& overlayName) const;
 
     void tap(QQuickItem* item);

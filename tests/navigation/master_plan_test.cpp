@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <optional>
@@ -58,9 +59,10 @@ std::map<QString, QRgb> overlayTints(QQuickItem* root)
     return tints;
 }
 
-// A grid of points over a raised surface, leaving out its own controls (its touch areas other
-// than the shield that takes every other touch).
-std::vector<QPointF> blankPointsOf(QQuickItem* surface)
+// A grid of points over a raised surface, its edges included (3 px in). Unless asked to keep
+// them, points on its own controls are left out: anything on it that takes presses (touch
+// areas, controls, scrolling views), other than the shield that takes every other touch.
+std::vector<QPointF> gridPointsOf(QQuickItem* surface, bool leaveOutControls = true)
 {
     std::vector<QRectF> controls;
     std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
@@ -68,26 +70,35 @@ std::vector<QPointF> blankPointsOf(QQuickItem* surface)
             if (!child->isVisible()) {
                 continue;
             }
-            if (qstrcmp(child->metaObject()->className(), "QQuickMouseArea") == 0 && child->objectName() != QStringLiteral("touchShield")) {
+            const bool takesPresses = child->acceptedMouseButtons() != Qt::NoButton || child->acceptTouchEvents();
+            if (takesPresses && child->isEnabled() && child->objectName() != QStringLiteral("touchShield")) {
                 controls.push_back(child->mapRectToScene(QRectF{0, 0, child->width(), child->height()}));
             }
             collect(child);
         }
     };
     collect(surface);
-    const QRectF area = surface->mapRectToScene(QRectF{0, 0, surface->width(), surface->height()}).adjusted(6, 6, -6, -6);
+    const QRectF area = surface->mapRectToScene(QRectF{0, 0, surface->width(), surface->height()}).adjusted(3, 3, -3, -3);
+    // About one point every 48 px, at least five across and down.
+    const int columns = std::max(5, int(std::ceil(area.width() / 48)));
+    const int rows = std::max(5, int(std::ceil(area.height() / 48)));
     std::vector<QPointF> points;
-    constexpr int kColumns = 9;
-    constexpr int kRows = 7;
-    for (int row = 0; row < kRows; ++row) {
-        for (int column = 0; column < kColumns; ++column) {
-            const QPointF point{area.left() + area.width() * (column + 0.5) / kColumns, area.top() + area.height() * (row + 0.5) / kRows};
-            if (std::none_of(controls.begin(), controls.end(), [&](const QRectF& control) { return control.contains(point); })) {
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const QPointF point{area.left() + area.width() * column / (columns - 1), area.top() + area.height() * row / (rows - 1)};
+            if (!leaveOutControls || std::none_of(controls.begin(), controls.end(), [&](const QRectF& control) { return control.contains(point); })) {
                 points.push_back(point);
             }
         }
     }
     return points;
+}
+
+// The item of an open popup (a panel or a drop-down list): its background's parent.
+QQuickItem* popupItemOf(QObject* popup)
+{
+    auto* background = popup != nullptr ? popup->property("background").value<QQuickItem*>() : nullptr;
+    return background != nullptr ? background->parentItem() : nullptr;
 }
 
 // How opaque an overlay's own picture is at a point of the window (0 outside it).
@@ -195,39 +206,95 @@ TEST_F(MasterPlanTest, SectionScreenLightsSectionsAndBackClearsEverything)
     EXPECT_NE(kiosk.find(QStringLiteral("houseCard_17")), nullptr);
 }
 
-// Cards and panels lie over overlays: a tap on their blank parts must not reach what is below.
+// Cards, menus, panels and drop-downs lie over overlays and screens: a grid of taps on each,
+// wherever it is not one of its own controls, reaches nothing below. No light command, no
+// tint, no route changes, and the surface stays open.
 TEST_F(MasterPlanTest, RaisedSurfacesTakeEveryTouchOnThem)
 {
     struct Surface {
-        const char* objectName;
+        const char* name;
+        // Opens it (from where the previous row left the kiosk).
         std::function<void()> open;
+        // The open surface.
+        std::function<QQuickItem*()> item;
+        // A list of entries is all controls: each of its points is tapped, and the list
+        // opened again after it, and only the entry's own choice may change.
+        bool allControls{false};
+    };
+    // What the filter panel shows chosen, when it is open: taps on the drop-down above its
+    // chips must not reach them.
+    const auto chipsShown = [&] {
+        QString chosen;
+        for (const char* row : {"filterRoom", "filterBuilding"}) {
+            for (int index = 0; QQuickItem* chip = kiosk.find(QStringLiteral("%1_chip_%2").arg(QLatin1String(row)).arg(index)); ++index) {
+                chosen += chip->property("selected").toBool() ? u'1' : u'0';
+            }
+            chosen += u' ';
+        }
+        return chosen;
+    };
+    const auto named = [&](const char* objectName) { return [&, objectName] { return kiosk.waitFor(QString::fromLatin1(objectName)); }; };
+    const auto sortList = [&]() -> QObject* {
+        QQuickItem* box = kiosk.find(QStringLiteral("sortComboBox"));
+        return box != nullptr ? box->property("popup").value<QObject*>() : nullptr;
     };
     const Surface surfaces[]{
-        {"houseCard_16", [&] { kiosk.tap(kiosk.find(QStringLiteral("infoButton_16"))); }},
-        {"animatedMenu", [] {}},
-        {"sectionCard_545", [&] {
+        {"house card", [&] { kiosk.tap(kiosk.find(QStringLiteral("infoButton_16"))); }, named("houseCard_16")},
+        {"lighting menu", [] {}, named("animatedMenu")},
+        {"section card",
+         [&] {
              kiosk.tap(kiosk.find(QStringLiteral("infoButton_17")));
              kiosk.tap(kiosk.waitFor(QStringLiteral("chooseSection_17")));
              EXPECT_EQ(kiosk.serialUntil("F999C0;"), QByteArray("F999C0;"));
              kiosk.tap(kiosk.waitFor(QStringLiteral("sectionButton_545")));
-         }},
+             (void)kiosk.serial(300);
+         },
+         named("sectionCard_545")},
+        {"filter panel",
+         [&] {
+             kiosk.tap(kiosk.find(QStringLiteral("appBarMenuButton")));
+             kiosk.tap(kiosk.waitFor(QStringLiteral("menuItem_ApartmentSelectionRoute")));
+             kiosk.tap(kiosk.waitFor(QStringLiteral("openFilterButton"), 60000));
+             ASSERT_NE(kiosk.waitFor(QStringLiteral("filterControls"), 10000), nullptr);
+             (void)kiosk.serial(300);
+         },
+         [&] { return kiosk.waitFor(QStringLiteral("filterPanel")) != nullptr ? kiosk.find(QStringLiteral("filterPanel"))->parentItem() : nullptr; }},
+        {"sort drop-down",
+         [&] {
+             // A pick closes the list over a short fade; it opens again once closed.
+             ASSERT_TRUE(waitUntil([&] { return sortList() != nullptr && !sortList()->property("visible").toBool(); }));
+             kiosk.tap(kiosk.find(QStringLiteral("sortComboBox")));
+             ASSERT_TRUE(waitUntil([&] { return sortList()->property("opened").toBool(); }));
+         },
+         [&] { return popupItemOf(sortList()); },
+         true},
     };
     for (const Surface& surface : surfaces) {
+        SCOPED_TRACE(surface.name);
         surface.open();
-        QQuickItem* item = kiosk.waitFor(QString::fromLatin1(surface.objectName));
-        ASSERT_NE(item, nullptr) << surface.objectName;
+        QQuickItem* item = surface.item();
+        ASSERT_NE(item, nullptr);
         ASSERT_TRUE(kiosk.waitForPageTransitions());
+        ASSERT_TRUE(kiosk.waitForFrame());
         const QStringList stack = kiosk.stack();
         const auto tints = overlayTints(kiosk.window()->contentItem());
-        const std::vector<QPointF> points = blankPointsOf(item);
-        ASSERT_GE(points.size(), 10u) << surface.objectName;
+        const QString chips = chipsShown();
+        const std::vector<QPointF> points = gridPointsOf(item, !surface.allControls);
+        ASSERT_GE(points.size(), 5u);
         for (const QPointF& point : points) {
             kiosk.tapAt(point);
+            if (surface.allControls) {
+                surface.open();
+                item = surface.item();
+                ASSERT_NE(item, nullptr) << "not open again after the tap at " << point.x() << "," << point.y();
+            }
         }
-        EXPECT_EQ(kiosk.serial(300), QByteArray{}) << surface.objectName << ": a tap went through to what lies below";
-        EXPECT_EQ(overlayTints(kiosk.window()->contentItem()), tints) << surface.objectName;
-        EXPECT_EQ(kiosk.stack(), stack) << surface.objectName;
-        EXPECT_NE(kiosk.find(QString::fromLatin1(surface.objectName)), nullptr) << surface.objectName << " closed";
+        EXPECT_EQ(kiosk.serial(300), QByteArray{}) << "a tap went through to what lies below";
+        EXPECT_EQ(overlayTints(kiosk.window()->contentItem()), tints);
+        EXPECT_EQ(kiosk.stack(), stack);
+        EXPECT_EQ(chipsShown(), chips);
+        EXPECT_EQ(surface.item(), item) << "closed by a tap on it";
+        EXPECT_TRUE(item->isVisible()) << "closed by a tap on it";
     }
 }
 

@@ -7,9 +7,11 @@
 #include "support/log_capture.h"
 
 #include <QColor>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <cmath>
-#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -127,6 +129,46 @@ TEST_F(GalleryScreenTest, LandscapingGalleryOpensAtTheFirstOfTwelveAndClosesToTh
     // Opened again, the gallery starts at its first picture.
     ASSERT_NE(openGallery("landscapingTile"), nullptr);
     EXPECT_EQ(counter(), QStringLiteral("1 / 12"));
+}
+
+// Taps made while the 300 ms slide runs each move one more page, from the page already asked
+// for; a tap back during a slide returns one page from there.
+TEST_F(GalleryScreenTest, ArrowTapsDuringASlideEachMoveOnePage)
+{
+    ASSERT_NE(openGallery("architectureTile"), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return carousel()->property("count").toInt() == 13; }));
+    QQuickItem* forward = app.item(QStringLiteral("forwardButton"));
+    for (int tap = 0; tap < 3; ++tap) {
+        app.tap(forward);
+        QTest::qWait(60);
+    }
+    ASSERT_TRUE(waitUntil([&] { return settled() && counter() == QStringLiteral("4 / 13"); })) << counter().toStdString();
+    EXPECT_EQ(carousel()->property("contentX").toDouble(), carousel()->property("originX").toDouble() + 3 * carousel()->width());
+
+    app.tap(forward);
+    QTest::qWait(60);
+    app.tap(app.item(QStringLiteral("backButton")));
+    ASSERT_TRUE(waitUntil([&] { return settled(); }));
+    EXPECT_EQ(counter(), QStringLiteral("4 / 13"));
+}
+
+// The tiles are rounded panels; their pictures follow the panel's top corners.
+TEST_F(GalleryScreenTest, TilePicturesFollowTheTilesRoundedCorners)
+{
+    const QImage shot = app.window().grabWindow();
+    for (const char* name : {"architectureTile", "landscapingTile"}) {
+        QQuickItem* tile = app.item(QString::fromLatin1(name));
+        ASSERT_NE(tile, nullptr) << name;
+        const QPoint topLeft = tile->mapToScene(QPointF{0, 0}).toPoint();
+        const QPoint topRight = tile->mapToScene(QPointF{tile->width() - 1, 0}).toPoint();
+        // The screen's background, just above the tile.
+        const QColor background = shot.pixelColor(topLeft + QPoint{40, -4});
+        // Two pixels in from a corner of radius 20 lies outside the rounded shape.
+        EXPECT_EQ(shot.pixelColor(topLeft + QPoint{2, 2}), background) << name << ": square top-left corner";
+        EXPECT_EQ(shot.pixelColor(topRight + QPoint{-2, 2}), background) << name << ": square top-right corner";
+        // The picture itself still reaches the top edge between the corners.
+        EXPECT_NE(shot.pixelColor(topLeft + QPoint{int(tile->width() / 2), 2}), background) << name;
+    }
 }
 
 TEST_F(GalleryScreenTest, AboutScreenLogoDoesNothingAndItsCloseIconPushesTheMenu)

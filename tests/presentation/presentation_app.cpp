@@ -24,7 +24,7 @@ void link(const QString& target, const QString& linkPath)
 
 } // namespace
 
-PresentationApp::PresentationApp(DemoAssets assets)
+PresentationApp::PresentationApp(DemoAssets assets, const QString& video)
 {
     QFile env{assets_.filePath(QStringLiteral(".env"))};
     if (env.open(QIODevice::WriteOnly)) {
@@ -40,6 +40,9 @@ PresentationApp::PresentationApp(DemoAssets assets)
     } else {
         if (assets == DemoAssets::VideoFromOffice) {
             link(demo + QStringLiteral("/video/marlowen.mp4"), assets_.filePath(QStringLiteral("office/video/marlowen.mp4")));
+        }
+        if (assets == DemoAssets::OwnVideo) {
+            link(video, assets_.filePath(QStringLiteral("assets/video/marlowen.mp4")));
         }
         for (const QString& folder : QDir{demo}.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
             if (folder != QLatin1String("video")) {

@@ -18,14 +18,16 @@ class MarlowenApp;
 namespace marlowen::test {
 
 // Which parts of the generated demo assets the asset folder offers. VideoFromOffice: the
-// built-in folder has no video and an office asset folder (OFFICE_ASSETS) has it.
-enum class DemoAssets { All, WithoutVideo, VideoFromOffice };
+// built-in folder has no video and an office asset folder (OFFICE_ASSETS) has it. OwnVideo:
+// the built-in video is a file the test names.
+enum class DemoAssets { All, WithoutVideo, VideoFromOffice, OwnVideo };
 
 // The kiosk as the host starts it (plug-ins registered, start-up sequence run) in a
 // 1920x1080 window on screen, over a private asset folder that links the build's demo assets.
 class PresentationApp {
 public:
-    explicit PresentationApp(DemoAssets assets = DemoAssets::All);
+    // `video`: the file that stands as the built-in video with DemoAssets::OwnVideo.
+    explicit PresentationApp(DemoAssets assets = DemoAssets::All, const QString& video = {});
     ~PresentationApp();
     PresentationApp(const PresentationApp&) = delete;
     PresentationApp& operator=(const PresentationApp&) = delete;

@@ -102,6 +102,7 @@ TEST(CarouselControllerTest, AsksForTheNeighbourAndNothingPastTheEnds)
     ASSERT_EQ(requests.count(), 1);
     EXPECT_EQ(requests.takeFirst().at(0).toInt(), 1);
 
+    controller.setCurrentPage(1); // the slide has arrived
     controller.setCurrentPage(2);
     controller.nextPage(); // at the last page
     EXPECT_EQ(requests.count(), 0);
@@ -109,6 +110,44 @@ TEST(CarouselControllerTest, AsksForTheNeighbourAndNothingPastTheEnds)
     ASSERT_EQ(requests.count(), 1);
     EXPECT_EQ(requests.takeFirst().at(0).toInt(), 1);
     EXPECT_EQ(CarouselController::kPageAnimationMs, 300);
+}
+
+// Taps during a slide count from the page the slide goes to, not from the page still shown.
+TEST(CarouselControllerTest, TapsDuringASlideCountFromThePageAskedFor)
+{
+    CarouselController controller;
+    controller.setPageCount(13);
+    QSignalSpy requests{&controller, &CarouselController::pageRequested};
+    const auto asked = [&] { return requests.isEmpty() ? -1 : requests.takeFirst().at(0).toInt(); };
+
+    controller.nextPage();
+    controller.nextPage();
+    controller.nextPage();
+    EXPECT_EQ(asked(), 1);
+    EXPECT_EQ(asked(), 2);
+    EXPECT_EQ(asked(), 3);
+    controller.setCurrentPage(1); // passing page 1 on the way to 3
+    controller.previousPage();
+    EXPECT_EQ(asked(), 2);
+    controller.setCurrentPage(2); // arrived
+    controller.nextPage();
+    EXPECT_EQ(asked(), 3);
+
+    // A drag takes over from the slide: the next tap counts from where the drag settles.
+    controller.abandonRequest();
+    controller.setCurrentPage(5);
+    controller.previousPage();
+    EXPECT_EQ(asked(), 4);
+    controller.setCurrentPage(4);
+
+    // At the ends nothing is asked for, however many taps pile up.
+    controller.setCurrentPage(12);
+    controller.nextPage();
+    EXPECT_EQ(asked(), -1);
+    controller.previousPage();
+    controller.previousPage();
+    EXPECT_EQ(asked(), 11);
+    EXPECT_EQ(asked(), 10);
 }
 
 TEST(VideoPlayerStateTest, CentreShowsWhatTheTwoFlagsAndTheLastReportSay)

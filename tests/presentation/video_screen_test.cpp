@@ -15,6 +15,9 @@
 #include <QPointer>
 #include <QTest>
 
+#include <cstdlib>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 namespace marlowen {
@@ -30,7 +33,7 @@ const QString kPlayingFalse = QStringLiteral("Воспроизведение: fa
 
 class VideoScreenTest : public testing::Test {
 protected:
-    explicit VideoScreenTest(DemoAssets assets = DemoAssets::All) : app{assets} {}
+    explicit VideoScreenTest(DemoAssets assets = DemoAssets::All, const QString& video = {}) : app{assets, video} {}
 
     void SetUp() override
     {
@@ -64,6 +67,7 @@ TEST_F(VideoScreenTest, PlaysFromItsOwnStartAndFollowsTapsAndTheCentreButton)
     EXPECT_EQ(iconAtOpening, Icon::Play);
     ASSERT_TRUE(waitForAnother(kPlayingTrue, 0)) << log.lines().join('\n').toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Видео инициализировано")));
+    EXPECT_FALSE(log.warnings().join('\n').contains(QStringLiteral("Binding loop"))) << log.warnings().join('\n').toStdString();
     // Every option the player sets is one this libmpv knows.
     EXPECT_FALSE(log.warnings().join('\n').contains(QStringLiteral("libmpv option"))) << log.warnings().join('\n').toStdString();
     EXPECT_FALSE(state->isStopped());
@@ -180,6 +184,54 @@ TEST_F(OfficeVideoTest, TheOfficeFoldersVideoPlaysWhenTheBuiltInOneIsMissing)
 {
     EXPECT_TRUE(waitForAnother(kPlayingTrue, 0)) << log.lines().join('\n').toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("Ошибка ")));
+}
+
+class SubtitledVideoTest : public VideoScreenTest {
+protected:
+    SubtitledVideoTest() : VideoScreenTest{DemoAssets::OwnVideo, QStringLiteral(MARLOWEN_SUBTITLED_VIDEO)} {}
+};
+
+// The rows of the window's bottom part where the grey test video shows something else: the
+// subtitle and its box. Empty when nothing is drawn there.
+std::pair<int, int> markedRows(const QImage& frame)
+{
+    const QColor grey = frame.pixelColor(60, frame.height() / 2 + 100);
+    int top = -1;
+    int bottom = -1;
+    for (int y = frame.height() * 2 / 3; y < frame.height(); ++y) {
+        for (int x = 0; x < frame.width(); x += 2) {
+            const QColor pixel = frame.pixelColor(x, y);
+            if (std::abs(pixel.red() - grey.red()) + std::abs(pixel.green() - grey.green()) + std::abs(pixel.blue() - grey.blue()) > 60) {
+                top = top < 0 ? y : top;
+                bottom = y;
+                break;
+            }
+        }
+    }
+    return {top, bottom};
+}
+
+// Subtitles keep their size in screen pixels (32 px text, 24 px above the bottom edge):
+// libmpv would otherwise scale them by the window's height, 1.5 times on a 1080-line screen.
+TEST_F(SubtitledVideoTest, SubtitlesKeepTheirSizeAndPlaceOnAFullHdScreen)
+{
+    ASSERT_TRUE(waitForAnother(kPlayingTrue, 0)) << log.lines().join('\n').toStdString();
+    auto* view = qobject_cast<plugins::MpvVideoItem*>(app.item(QStringLiteral("videoView")));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return view->renderedFrames() > 5 && player()->position() > 0.5; }, 30000));
+    std::pair<int, int> rows{-1, -1};
+    ASSERT_TRUE(waitUntil([&] {
+        rows = markedRows(app.window().grabWindow());
+        return rows.first >= 0;
+    })) << "no subtitle drawn";
+    app.grab(QStringLiteral("video_subtitle"));
+    // Measured: the 32 px box, 23 rows of grey below it (48 px and 34 rows when scaled).
+    const int height = rows.second - rows.first + 1;
+    const int above = app.window().height() - 1 - rows.second;
+    EXPECT_GE(height, 28) << "rows " << rows.first << "-" << rows.second;
+    EXPECT_LE(height, 38) << "rows " << rows.first << "-" << rows.second;
+    EXPECT_GE(above, 20) << "rows " << rows.first << "-" << rows.second;
+    EXPECT_LE(above, 28) << "rows " << rows.first << "-" << rows.second;
 }
 
 } // namespace

@@ -6,14 +6,21 @@
 #include "models/flat_set_view.h"
 #include "navigation/kiosk_fixture.h"
 #include "pages/apartment_selection_page/bloc/apartment_info_bloc.h"
+#include "pages/apartment_selection_page/bloc/filter_data_bloc.h"
+#include "themes/colors_app.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <ostream>
 
 #include <QDir>
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -170,34 +177,292 @@ TEST_F(SelectionScreenTest, FilterPanelShowsProgressBehindAndApplies)
     EXPECT_EQ(list_->property("count").toInt(), holder_->count());
 }
 
-// The panel is built anew at each opening; its controls must show what the visitor chose.
-TEST_F(SelectionScreenTest, ReopenedPanelShowsTheStoredChoices)
-{
-    kiosk_.tap(kiosk_.find(QStringLiteral("openFilterButton")));
-    ASSERT_NE(kiosk_.waitFor(QStringLiteral("filterControls"), 5000), nullptr);
-    settle(300); // the controls are made once more when the facets arrive
-    for (const char* name : {"filterRoom_chip_1", "filterRoom_chip_2"}) {
-        QQuickItem* chip = kiosk_.waitFor(QString::fromLatin1(name));
-        kiosk_.tap(chip);
-        ASSERT_TRUE(waitUntil([&] {
-            QQuickItem* shown = kiosk_.find(QString::fromLatin1(name));
-            return shown != nullptr && shown->property("selected").toBool();
-        })) << name;
-    }
-    ASSERT_NE(holder_->filter().rooms, nullptr);
-    EXPECT_EQ(*holder_->filter().rooms, (std::vector<std::int64_t>{1, 2}));
-    kiosk_.tap(kiosk_.find(QStringLiteral("filterApplyButton")));
-    ASSERT_TRUE(waitUntil([this] { return holder_->loaded(); }, 60000));
+// What the filter panel's controls show, read from the window.
+struct ShownFilter {
+    std::vector<bool> rooms;
+    std::vector<bool> buildings;
+    QString priceLower;
+    QString priceUpper;
+    QString floorLower;
+    QString floorUpper;
+    // The slider handles.
+    double priceFirst{0};
+    double priceSecond{0};
+    double floorFirst{0};
+    double floorSecond{0};
+    int sort{-1};
+    bool operator==(const ShownFilter&) const = default;
+};
 
-    kiosk_.tap(kiosk_.find(QStringLiteral("openFilterButton")));
-    ASSERT_NE(kiosk_.waitFor(QStringLiteral("filterControls"), 5000), nullptr);
-    const bool expected[]{false, true, true, false};
-    for (int index = 0; index < 4; ++index) {
-        QQuickItem* chip = kiosk_.waitFor(QStringLiteral("filterRoom_chip_%1").arg(index));
-        ASSERT_NE(chip, nullptr) << index;
-        EXPECT_EQ(chip->property("selected").toBool(), expected[index]) << "room chip " << index;
+std::ostream& operator<<(std::ostream& out, const ShownFilter& shown)
+{
+    const auto flags = [&](const std::vector<bool>& chips) {
+        for (const bool chip : chips) {
+            out << (chip ? '1' : '0');
+        }
+    };
+    out << "rooms ";
+    flags(shown.rooms);
+    out << ", buildings ";
+    flags(shown.buildings);
+    return out << ", price " << shown.priceLower.toStdString() << ".." << shown.priceUpper.toStdString() << " (handles "
+               << shown.priceFirst << ".." << shown.priceSecond << "), floors " << shown.floorLower.toStdString() << ".."
+               << shown.floorUpper.toStdString() << " (handles " << shown.floorFirst << ".." << shown.floorSecond << "), sort "
+               << shown.sort;
+}
+
+bool contains(const ChoiceList& list, std::int64_t value)
+{
+    return list && std::find(list->begin(), list->end(), value) != list->end();
+}
+
+// A stored price as the price fields write it back: the real's shortest form, ".0" after a
+// whole number (the demo prices chosen here are whole).
+QString priceText(double value)
+{
+    return QString::number(static_cast<std::int64_t>(value)) + QStringLiteral(".0");
+}
+
+// What the controls must show for the stored filter and the facets (Parts 6.6, 6.7): chips of
+// the stored values chosen, the stored bounds or else the facets' in the fields, the handles at
+// the fields' values, and the sort that is stored.
+ShownFilter expectedFor(const FilterModel& stored, const Facets& facets)
+{
+    ShownFilter expected;
+    for (const std::int64_t room : facets.room) {
+        expected.rooms.push_back(contains(stored.rooms, room));
     }
-    EXPECT_FALSE(kiosk_.log().contains(QStringLiteral("Unable to assign"))) << kiosk_.log().lines().join(u'\n').toStdString();
+    if (!facets.euro.empty()) {
+        expected.rooms.push_back(stored.rooms != nullptr && stored.euro.value_or(false));
+    }
+    for (std::size_t index = 0; index + 5 < facets.building.size(); ++index) {
+        expected.buildings.push_back(contains(stored.buildings, facets.building[index]));
+    }
+    expected.priceLower = stored.minPrice ? priceText(*stored.minPrice) : QString::number(*facets.price.min);
+    expected.priceUpper = stored.maxPrice ? priceText(*stored.maxPrice) : QString::number(*facets.price.max);
+    expected.floorLower = QString::number(stored.floorFrom.value_or(*facets.floor.min));
+    expected.floorUpper = QString::number(stored.floorTo.value_or(*facets.floor.max));
+    expected.priceFirst = stored.minPrice.value_or(*facets.price.min);
+    expected.priceSecond = stored.maxPrice.value_or(*facets.price.max);
+    expected.floorFirst = static_cast<double>(stored.floorFrom.value_or(*facets.floor.min));
+    expected.floorSecond = static_cast<double>(stored.floorTo.value_or(*facets.floor.max));
+    expected.sort = stored.sort;
+    return expected;
+}
+
+class FilterPanelTest : public SelectionScreenTest {
+protected:
+    // Opens the panel and waits for the controls made with the facets this opening fetched.
+    // Every opening asks for the facets again; on a later opening the panel first shows the
+    // previous facets' controls, then its progress indicator, then new controls (Part 6.2), and
+    // a tap on the first controls would be lost with them.
+    void openPanel()
+    {
+        auto& loader = Blocs::rootScope()->get<FilterDataBloc>();
+        QSignalSpy states{&loader, &FilterDataBloc::stateChanged};
+        kiosk_.tap(kiosk_.find(QStringLiteral("openFilterButton")));
+        ASSERT_TRUE(waitUntil([&] {
+            const bool fetchedAgain = states.count() >= 2 && loader.loaded();
+            return fetchedAgain && kiosk_.find(QStringLiteral("filterControls")) != nullptr;
+        })) << "no controls from newly fetched facets";
+    }
+
+    void apply()
+    {
+        kiosk_.tap(kiosk_.find(QStringLiteral("filterApplyButton")));
+        ASSERT_TRUE(waitUntil([this] { return holder_->loaded(); }, 60000));
+    }
+
+    std::vector<bool> chipsShown(const QString& row)
+    {
+        std::vector<bool> chips;
+        while (QQuickItem* chip = kiosk_.find(QStringLiteral("%1_chip_%2").arg(row).arg(chips.size()))) {
+            chips.push_back(chip->property("selected").toBool());
+        }
+        return chips;
+    }
+
+    QString text(const char* field) { return kiosk_.find(QString::fromLatin1(field))->property("text").toString(); }
+
+    double handle(const char* slider, const char* which)
+    {
+        const auto* node = kiosk_.find(QString::fromLatin1(slider))->property(which).value<QObject*>();
+        return node->property("value").toDouble();
+    }
+
+    ShownFilter shown()
+    {
+        ShownFilter now;
+        now.rooms = chipsShown(QStringLiteral("filterRoom"));
+        now.buildings = chipsShown(QStringLiteral("filterBuilding"));
+        now.priceLower = text("filterPrice_lower");
+        now.priceUpper = text("filterPrice_upper");
+        now.floorLower = text("filterFloor_lower");
+        now.floorUpper = text("filterFloor_upper");
+        now.priceFirst = handle("filterPrice_slider", "first");
+        now.priceSecond = handle("filterPrice_slider", "second");
+        now.floorFirst = handle("filterFloor_slider", "first");
+        now.floorSecond = handle("filterFloor_slider", "second");
+        now.sort = kiosk_.find(QStringLiteral("sortComboBox"))->property("currentIndex").toInt();
+        return now;
+    }
+
+    // Types into a field as a visitor does: a tap, the old text selected and replaced, enter.
+    void typeInto(const char* field, const QString& value)
+    {
+        kiosk_.tap(kiosk_.find(QString::fromLatin1(field)));
+        QTest::keyClick(kiosk_.window(), Qt::Key_A, Qt::ControlModifier);
+        for (const QChar digit : value) {
+            QTest::keyClick(kiosk_.window(), digit.toLatin1());
+        }
+        QTest::keyClick(kiosk_.window(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+
+    void tapChip(const char* name) { kiosk_.tap(kiosk_.find(QString::fromLatin1(name))); }
+
+    void pickSort(int index)
+    {
+        QQuickItem* box = kiosk_.find(QStringLiteral("sortComboBox"));
+        kiosk_.tap(box);
+        auto* popup = box->property("popup").value<QObject*>();
+        ASSERT_TRUE(waitUntil([popup] { return popup->property("opened").toBool(); }));
+        auto* entries = popup->property("contentItem").value<QQuickItem*>();
+        QQuickItem* entry = nullptr;
+        QMetaObject::invokeMethod(entries, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, index));
+        ASSERT_NE(entry, nullptr);
+        kiosk_.tap(entry);
+        ASSERT_TRUE(waitUntil([popup] { return !popup->property("visible").toBool(); }));
+    }
+
+    [[nodiscard]] const Facets& facets() const { return *Blocs::rootScope()->get<FilterDataBloc>().facets(); }
+};
+
+// The panel is built anew at each opening: after every kind of choice, applied and opened
+// again, its controls show exactly the stored filter.
+TEST_F(FilterPanelTest, ReopenedPanelShowsTheStoredChoices)
+{
+    struct Choice {
+        const char* kind;
+        std::function<void()> make;
+        // The stored filter holds the choice.
+        std::function<bool(const FilterModel&)> stored;
+    };
+    const Choice choices[]{
+        {"rooms 1 and 2",
+         [&] { tapChip("filterRoom_chip_1"), tapChip("filterRoom_chip_2"); },
+         [&](const FilterModel& f) { return f.rooms && *f.rooms == std::vector<std::int64_t>{facets().room[1], facets().room[2]}; }},
+        {"Евро",
+         [&] { kiosk_.tap(kiosk_.find(QStringLiteral("filterRoom_chip_%1").arg(facets().room.size()))); },
+         [](const FilterModel& f) { return f.euro == std::optional<bool>{true} && f.rooms && f.rooms->size() == 2; }},
+        {"studio and 4+ in place of 1 and 2",
+         [&] {
+             for (const char* chip : {"filterRoom_chip_1", "filterRoom_chip_2", "filterRoom_chip_0", "filterRoom_chip_4"}) {
+                 tapChip(chip);
+             }
+         },
+         [&](const FilterModel& f) { return f.rooms && *f.rooms == std::vector<std::int64_t>{facets().room[0], facets().room[4]} && f.euro; }},
+        {"buildings",
+         [&] { tapChip("filterBuilding_chip_0"), tapChip("filterBuilding_chip_5"); },
+         [](const FilterModel& f) { return f.buildings && f.buildings->size() == 2; }},
+        {"price range",
+         [&] { typeInto("filterPrice_lower", QStringLiteral("9000000")), typeInto("filterPrice_upper", QStringLiteral("30000000")); },
+         [](const FilterModel& f) { return f.minPrice == 9000000.0 && f.maxPrice == 30000000.0; }},
+        {"floor range",
+         [&] { typeInto("filterFloor_lower", QStringLiteral("3")), typeInto("filterFloor_upper", QStringLiteral("12")); },
+         [](const FilterModel& f) { return f.floorFrom == 3 && f.floorTo == 12; }},
+        // The sort is stored afresh (0) by every new drop-down (Part 6.2); it shows what is stored.
+        {"sort", [&] { pickSort(1); }, [](const FilterModel& f) { return f.sort == 1; }},
+    };
+    openPanel();
+    for (const Choice& choice : choices) {
+        SCOPED_TRACE(choice.kind);
+        choice.make();
+        ASSERT_TRUE(waitUntil([&] { return choice.stored(holder_->filter()); })) << "the choice did not reach the stored filter";
+        EXPECT_EQ(shown(), expectedFor(holder_->filter(), facets())) << "before applying";
+        apply();
+        openPanel();
+        EXPECT_EQ(shown(), expectedFor(holder_->filter(), facets())) << "opened again";
+    }
+    // Every choice but the sort is kept.
+    const FilterModel& kept = holder_->filter();
+    EXPECT_EQ(*kept.rooms, (std::vector<std::int64_t>{facets().room[0], facets().room[4]}));
+    EXPECT_TRUE(kept.euro.value_or(false));
+    EXPECT_EQ(kept.minPrice, 9000000.0);
+    EXPECT_EQ(kept.floorTo, 12);
+    EXPECT_EQ(kept.sort, 0);
+    EXPECT_FALSE(kiosk_.log().warnings().join(u'\n').contains(QStringLiteral("Unable to assign"))) << kiosk_.log().warnings().join(u'\n').toStdString();
+}
+
+// A chosen chip is one even fill: the first and last chips, rounded on their outer side, too.
+// The building row, cut at the panel's edge, shows a fade where chips go on, at either end.
+TEST_F(FilterPanelTest, ChosenChipsAreOneToneAndACutRowShowsItScrolls)
+{
+    openPanel();
+    const int last = static_cast<int>(facets().room.size()); // the euro chip
+    for (const QString& name : {QStringLiteral("filterRoom_chip_0"), QStringLiteral("filterRoom_chip_2"), QStringLiteral("filterRoom_chip_%1").arg(last)}) {
+        kiosk_.tap(kiosk_.find(name));
+    }
+    ASSERT_TRUE(kiosk_.waitForFrame());
+    const QImage shot = kiosk_.window()->grabWindow();
+    for (const QString& name : {QStringLiteral("filterRoom_chip_0"), QStringLiteral("filterRoom_chip_2"), QStringLiteral("filterRoom_chip_%1").arg(last)}) {
+        QQuickItem* chip = kiosk_.find(name);
+        ASSERT_TRUE(chip != nullptr && chip->property("selected").toBool()) << name.toStdString();
+        // A row of the fill above the label, clear of the borders and the rounded corners.
+        const QRect box = chip->mapRectToScene(QRectF{0, 0, chip->width(), chip->height()}).toRect();
+        const QColor reference = shot.pixelColor(box.center().x(), box.top() + 5);
+        for (int x = box.left() + 12; x < box.right() - 12; ++x) {
+            const QColor pixel = shot.pixelColor(x, box.top() + 5);
+            ASSERT_LE(std::abs(pixel.red() - reference.red()) + std::abs(pixel.green() - reference.green()) + std::abs(pixel.blue() - reference.blue()), 6)
+                << name.toStdString() << " at x " << x - box.left() << " of " << box.width();
+        }
+    }
+
+    auto* scroller = kiosk_.find(QStringLiteral("filterBuilding_scroller"));
+    ASSERT_NE(scroller, nullptr);
+    ASSERT_GT(scroller->property("contentWidth").toDouble(), scroller->width()) << "the demo's building row fits; nothing to hint";
+    EXPECT_NE(kiosk_.find(QStringLiteral("filterBuilding_fadeEnd")), nullptr);
+    EXPECT_EQ(kiosk_.find(QStringLiteral("filterBuilding_fadeStart")), nullptr);
+    // The cut edge fades to the panel's white.
+    const QRectF edge = scroller->mapRectToScene(QRectF{0, 0, scroller->width(), scroller->height()});
+    EXPECT_EQ(shot.pixelColor(QPoint(int(edge.right()) - 2, int(edge.center().y()))), QColor(Qt::white));
+    // A drag to the row's end: the fade moves to the start.
+    const QPointF from{edge.right() - 40, edge.center().y()};
+    QTest::mousePress(kiosk_.window(), Qt::LeftButton, Qt::NoModifier, from.toPoint());
+    for (int step = 1; step <= 12; ++step) {
+        QTest::mouseMove(kiosk_.window(), (from - QPointF{60.0 * step, 0}).toPoint(), 16);
+    }
+    QTest::mouseRelease(kiosk_.window(), Qt::LeftButton, Qt::NoModifier, (from - QPointF{720, 0}).toPoint(), 16);
+    ASSERT_TRUE(waitUntil([&] { return !scroller->property("moving").toBool(); }));
+    EXPECT_EQ(kiosk_.find(QStringLiteral("filterBuilding_fadeEnd")), nullptr);
+    EXPECT_NE(kiosk_.find(QStringLiteral("filterBuilding_fadeStart")), nullptr);
+    EXPECT_EQ(kiosk_.find(QStringLiteral("filterRoom_fadeEnd")), nullptr) << "the room row fits";
+    save(kiosk_.window(), QStringLiteral("selection_filter_chips"));
+}
+
+// Where the style would put its own colours (its pink accent, the theme's blue), the progress
+// indicator and the sort drop-down's chosen entry take the application's accent colour.
+TEST_F(FilterPanelTest, ProgressAndTheDropDownsChosenEntryUseTheAccentColour)
+{
+    const QColor accent = QColor::fromRgba(ColorsApp::accentColor);
+    openPanel();
+    // While the panel is open the screen below it shows its progress indicator.
+    QQuickItem* progress = kiosk_.find(QStringLiteral("selectionProgress"));
+    ASSERT_NE(progress, nullptr);
+    EXPECT_EQ(progress->property("contentItem").value<QQuickItem*>()->property("color").value<QColor>(), accent);
+    QQuickItem* box = kiosk_.find(QStringLiteral("sortComboBox"));
+    kiosk_.tap(box);
+    auto* popup = box->property("popup").value<QObject*>();
+    ASSERT_TRUE(waitUntil([popup] { return popup->property("opened").toBool(); }));
+    // The chosen entry's label is drawn in the style's accent (its pink, where unset).
+    auto* entries = popup->property("contentItem").value<QQuickItem*>();
+    QQuickItem* chosen = nullptr;
+    QMetaObject::invokeMethod(entries, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, chosen), Q_ARG(int, box->property("currentIndex").toInt()));
+    ASSERT_NE(chosen, nullptr);
+    const auto* label = chosen->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->property("color").value<QColor>(), accent);
+    save(kiosk_.window(), QStringLiteral("selection_sort_drop_down"));
 }
 
 TEST_F(SelectionScreenTest, TapOutsideClosesWithoutALoad)

@@ -17,9 +17,13 @@ Rectangle {
     radius: 20
     color: "white"
 
-    Image {
+    // At the top-left corner, at its natural size, cut to the tile's rounded corners.
+    RoundedImage {
         id: cover
+        objectName: "cover"
         source: "image://assets/assets/carousel/" + tile.picture
+        clipRect: Qt.rect(0, 0, tile.width, tile.height)
+        radius: tile.radius
     }
 
     Item {

@@ -30,88 +30,120 @@ Row {
         text: row.label
     }
 
-    Flickable {
-        objectName: row.objectName + "_scroller"
-        width: Math.min(group.width, row.availableWidth - 200)
-        height: group.height
-        contentWidth: group.width
-        contentHeight: group.height
-        interactive: contentWidth > width
-        flickableDirection: Flickable.HorizontalFlick
-        boundsBehavior: Flickable.StopAtBounds
-        clip: true
+    // The chips, and a fade at each edge where chips are cut off: the row scrolls sideways.
+    Item {
+        width: scroller.width
+        height: scroller.height
 
-    Rectangle {
-        id: group
-        visible: chipState.labels.length > 0
-        width: chips.width
-        height: chips.height
-        radius: 10
-        color: "transparent"
+        Flickable {
+            id: scroller
+            objectName: row.objectName + "_scroller"
+            width: Math.min(group.width, row.availableWidth - 200)
+            height: group.height
+            contentWidth: group.width
+            contentHeight: group.height
+            interactive: contentWidth > width
+            flickableDirection: Flickable.HorizontalFlick
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
 
-        Row {
-            id: chips
-            Repeater {
-                id: chipRepeater
-                model: chipState.labels
-                delegate: Item {
-                    id: chip
-                    required property int index
-                    required property string modelData
-                    readonly property bool selected: chipState.isSelectItem[index] === true
-                    readonly property bool first: index === 0
-                    readonly property bool last: index === chipRepeater.count - 1
-                    objectName: row.objectName + "_chip_" + index
-                    width: text.width + 32
-                    height: row.twoLineLabels ? 64 : text.height + 32
+            Rectangle {
+                id: group
+                visible: chipState.labels.length > 0
+                width: chips.width
+                height: chips.height
+                radius: 10
+                color: "transparent"
 
-                    // Selected fill, rounded only at the group's outer corners.
-                    Rectangle {
-                        anchors.fill: parent
-                        visible: chip.selected
-                        radius: chip.first || chip.last ? 10 : 0
-                        color: Qt.rgba(ColorsApp.accentColor.r, ColorsApp.accentColor.g, ColorsApp.accentColor.b, 0.8)
-                        Rectangle {
-                            visible: (chip.first || chip.last) && !(chip.first && chip.last)
-                            width: parent.width / 2
-                            height: parent.height
-                            x: chip.first ? parent.width / 2 : 0
-                            color: parent.color
+                Row {
+                    id: chips
+                    Repeater {
+                        id: chipRepeater
+                        model: chipState.labels
+                        delegate: Item {
+                            id: chip
+                            required property int index
+                            required property string modelData
+                            readonly property bool selected: chipState.isSelectItem[index] === true
+                            readonly property bool first: index === 0
+                            readonly property bool last: index === chipRepeater.count - 1
+                            objectName: row.objectName + "_chip_" + index
+                            width: text.width + 32
+                            height: row.twoLineLabels ? 64 : text.height + 32
+
+                            // Selected fill, rounded only at the group's outer corners: one rounded
+                            // shape that reaches past each inner edge by its radius and is cut there,
+                            // so no part of the translucent fill is drawn twice.
+                            Item {
+                                anchors.fill: parent
+                                visible: chip.selected
+                                clip: true
+                                Rectangle {
+                                    x: chip.first ? 0 : -radius
+                                    width: parent.width + (chip.first ? 0 : radius) + (chip.last ? 0 : radius)
+                                    height: parent.height
+                                    radius: 10
+                                    color: Qt.rgba(ColorsApp.accentColor.r, ColorsApp.accentColor.g, ColorsApp.accentColor.b, 0.8)
+                                }
+                            }
+                            Rectangle {
+                                visible: !chip.first
+                                width: 1
+                                height: parent.height
+                                color: Qt.rgba(ColorsApp.colorTitle.r, ColorsApp.colorTitle.g, ColorsApp.colorTitle.b, 0.8)
+                            }
+                            Text {
+                                id: text
+                                anchors.centerIn: parent
+                                width: row.twoLineLabels ? 70 : implicitWidth
+                                horizontalAlignment: Text.AlignHCenter
+                                wrapMode: row.twoLineLabels ? Text.WordWrap : Text.NoWrap
+                                maximumLineCount: row.twoLineLabels ? 2 : 1
+                                font.pixelSize: 16
+                                color: chip.selected ? "white" : ColorsApp.colorTitle
+                                text: chip.modelData
+                            }
+                            MouseArea {
+                                anchors.fill: parent
+                                onClicked: chipState.tap(chip.index)
+                            }
                         }
                     }
-                    Rectangle {
-                        visible: !chip.first
-                        width: 1
-                        height: parent.height
-                        color: Qt.rgba(ColorsApp.colorTitle.r, ColorsApp.colorTitle.g, ColorsApp.colorTitle.b, 0.8)
-                    }
-                    Text {
-                        id: text
-                        anchors.centerIn: parent
-                        width: row.twoLineLabels ? 70 : implicitWidth
-                        horizontalAlignment: Text.AlignHCenter
-                        wrapMode: row.twoLineLabels ? Text.WordWrap : Text.NoWrap
-                        maximumLineCount: row.twoLineLabels ? 2 : 1
-                        font.pixelSize: 16
-                        color: chip.selected ? "white" : ColorsApp.colorTitle
-                        text: chip.modelData
-                    }
-                    MouseArea {
-                        anchors.fill: parent
-                        onClicked: chipState.tap(chip.index)
-                    }
+                }
+
+                Rectangle {
+                    anchors.fill: parent
+                    radius: 10
+                    color: "transparent"
+                    border.width: 1
+                    border.color: Qt.rgba(ColorsApp.colorTitle.r, ColorsApp.colorTitle.g, ColorsApp.colorTitle.b, 0.8)
                 }
             }
         }
 
         Rectangle {
-            anchors.fill: parent
-            radius: 10
-            color: "transparent"
-            border.width: 1
-            border.color: Qt.rgba(ColorsApp.colorTitle.r, ColorsApp.colorTitle.g, ColorsApp.colorTitle.b, 0.8)
+            objectName: row.objectName + "_fadeStart"
+            width: 56
+            height: parent.height
+            visible: scroller.contentX > 1
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+                GradientStop { position: 0.0; color: "white" }
+                GradientStop { position: 1.0; color: Qt.rgba(1, 1, 1, 0) }
+            }
         }
-    }
+        Rectangle {
+            objectName: row.objectName + "_fadeEnd"
+            anchors.right: parent.right
+            width: 56
+            height: parent.height
+            visible: scroller.contentX + scroller.width < scroller.contentWidth - 1
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+                GradientStop { position: 0.0; color: Qt.rgba(1, 1, 1, 0) }
+                GradientStop { position: 1.0; color: "white" }
+            }
+        }
     }
 
     Component.onCompleted: chipState.start()

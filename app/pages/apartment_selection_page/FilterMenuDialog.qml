@@ -28,7 +28,9 @@ Popup {
     enter: null
     exit: null
 
-    background: RaisedSurface {}
+    background: RaisedSurface {
+        objectName: "filterPanel"
+    }
 
     contentItem: Loader {
         active: dialog.visible

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import Marlowen
 
 // "Сортировать:" and the drop-down of the two price orders. The choice starts at 0 with every
@@ -24,6 +25,9 @@ Row {
     ComboBox {
         objectName: "sortComboBox"
         width: 300
+        // The chosen entry is marked in the application's accent colour; the list opens in
+        // the panel's popup layer, which the application's style settings do not reach.
+        Material.accent: ColorsApp.accentColor
         model: sortState.labels
         currentIndex: sortState.choice
         onActivated: index => sortState.pick(index)

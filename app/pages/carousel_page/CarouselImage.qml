@@ -36,7 +36,11 @@ ListView {
     }
 
     onShownPageChanged: pageShown(shownPage)
-    onMovementStarted: pageAnimation.stop()
+    onMovementStarted: {
+        pageAnimation.stop();
+        if (view.controller)
+            view.controller.abandonRequest();
+    }
 
     Binding {
         target: view.controller

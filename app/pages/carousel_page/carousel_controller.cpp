@@ -8,6 +8,9 @@ void CarouselController::setCurrentPage(int page)
         return;
     }
     currentPage_ = page;
+    if (page == requested_) {
+        requested_ = -1;
+    }
     Q_EMIT currentPageChanged();
 }
 
@@ -22,12 +25,17 @@ void CarouselController::setPageCount(int count)
 
 void CarouselController::nextPage()
 {
-    requestPage(currentPage_ + 1);
+    requestPage(basePage() + 1);
 }
 
 void CarouselController::previousPage()
 {
-    requestPage(currentPage_ - 1);
+    requestPage(basePage() - 1);
+}
+
+int CarouselController::basePage() const noexcept
+{
+    return requested_ >= 0 ? requested_ : currentPage_;
 }
 
 void CarouselController::requestPage(int page)
@@ -35,6 +43,8 @@ void CarouselController::requestPage(int page)
     if (page < 0 || page >= pageCount_) {
         return;
     }
+    // A slide back to the page shown leaves nothing on its way.
+    requested_ = page == currentPage_ ? -1 : page;
     Q_EMIT pageRequested(page);
 }
 

@@ -7,7 +7,8 @@ namespace marlowen {
 
 // Moves a carousel by one page at a time. The view tells it the page shown and the number of
 // pages; the controller asks the view to animate to the neighbour, and does nothing at the
-// ends of the list (the pages do not wrap around).
+// ends of the list (the pages do not wrap around). While a slide runs, a further tap counts
+// from the page the slide goes to, so every tap moves one page however quickly they come.
 class CarouselController : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -28,6 +29,8 @@ public:
 
     Q_INVOKABLE void nextPage();
     Q_INVOKABLE void previousPage();
+    // The visitor took over (a drag): the page asked for last no longer counts.
+    Q_INVOKABLE void abandonRequest() { requested_ = -1; }
 
 Q_SIGNALS:
     void currentPageChanged();
@@ -36,10 +39,14 @@ Q_SIGNALS:
     void pageRequested(int page);
 
 private:
+    // Where the next tap counts from: the page on its way, else the page shown.
+    [[nodiscard]] int basePage() const noexcept;
     void requestPage(int page);
 
     int currentPage_{0};
     int pageCount_{0};
+    // The page the running slide goes to; -1 when none is on its way.
+    int requested_{-1};
 };
 
 } // namespace marlowen

@@ -22,7 +22,9 @@ class VideoPlayerState : public QObject, public QQmlParserStatus {
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
-    Q_PROPERTY(marlowen::plugins::MpvPlayer* player READ player NOTIFY playerChanged)
+    // Reading it makes nothing: the view's binding would otherwise make the player and hear
+    // playerChanged while it is still being evaluated (a binding loop). setVideoFile makes it.
+    Q_PROPERTY(marlowen::plugins::MpvPlayer* player READ currentPlayer NOTIFY playerChanged)
     Q_PROPERTY(bool isStopped READ isStopped NOTIFY viewChanged)
     Q_PROPERTY(bool isTapped READ isTapped NOTIFY viewChanged)
     Q_PROPERTY(CentreIcon centreIcon READ centreIcon NOTIFY viewChanged)
@@ -39,6 +41,8 @@ public:
 
     // The first call makes the player; null when libmpv refuses (logged).
     [[nodiscard]] plugins::MpvPlayer* player();
+    // The player if it has been made; null before.
+    [[nodiscard]] plugins::MpvPlayer* currentPlayer() const noexcept { return player_; }
 
     [[nodiscard]] bool isStopped() const noexcept { return isStopped_; }
     [[nodiscard]] bool isTapped() const noexcept { return isTapped_; }

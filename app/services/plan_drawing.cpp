@@ -82,7 +82,13 @@ PlanDrawing::~PlanDrawing()
 
 QImage PlanDrawing::keptRaster(QSize pixels)
 {
-    const std::lock_guard lock{mutex_};
+    // Asked on the UI thread: while a worker rasterises this drawing (a large plan takes
+    // seconds) it holds the lock, and waiting for it would hold up frames. The view then asks
+    // a worker instead, which waits its turn there.
+    const std::unique_lock lock{mutex_, std::try_to_lock};
+    if (!lock.owns_lock()) {
+        return {};
+    }
     return kept_.size() == pixels ? kept_ : QImage{};
 }
 

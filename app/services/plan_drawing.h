@@ -34,7 +34,8 @@ public:
     // The whole plan scaled to fit `pixels` with its proportions kept, centred, on a
     // transparent premultiplied ARGB image. Small results are kept for the next view.
     [[nodiscard]] QImage raster(QSize pixels);
-    // The kept rasterisation when it is of `pixels`: a view takes it without any work.
+    // The kept rasterisation when it is of `pixels`: a view takes it without any work. Never
+    // waits: null while a rasterisation of this drawing is under way.
     [[nodiscard]] QImage keptRaster(QSize pixels);
 
 private:

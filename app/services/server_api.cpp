@@ -36,6 +36,12 @@ const QString kSectionsPath{QStringLiteral("/building_masterplan")};
 const QString kFloorsPath{QStringLiteral("/floor_masterplan")};
 const QString kFacetsPath{QStringLiteral("/building_group/facets")};
 
+// A time limit as its log line gives it: "20" for 20 s, "0.25" for a test's 250 ms.
+QString seconds(std::chrono::milliseconds limit)
+{
+    return QString::number(static_cast<double>(limit.count()) / 1000.0);
+}
+
 std::vector<QueryPair> withConstantPairs(std::vector<QueryPair> pairs)
 {
     std::vector<QueryPair> query{
@@ -210,6 +216,15 @@ std::unique_ptr<ServerApi> ServerApi::fromEnvironment(const DotEnv& environment)
     return _internal(environment);
 }
 
+std::unique_ptr<ServerApi> ServerApi::fromEnvironment(const DotEnv& environment, std::chrono::milliseconds connectLimit,
+                                                      std::chrono::milliseconds answerLimit)
+{
+    auto api{_internal(environment)};
+    api->connectLimit_ = connectLimit;
+    api->answerLimit_ = answerLimit;
+    return api;
+}
+
 void ServerApi::raise(ClientFailure failure)
 {
     devLog(bracketed(failure.text));
@@ -274,19 +289,19 @@ QCoro::Task<ServerApi::Answer> ServerApi::send(QString path, std::vector<QueryPa
     // The timers are the context of every connection: they go with this frame.
     QObject::connect(reply.get(), &QNetworkReply::socketStartedConnecting, &connectLimit, [&] {
         if (!answerLimit.isActive()) {
-            connectLimit.start(kConnectLimit);
+            connectLimit.start(connectLimit_);
         }
     });
     QObject::connect(reply.get(), &QNetworkReply::requestSent, &connectLimit, [&] {
         connectLimit.stop();
         if (!answerLimit.isActive()) {
-            answerLimit.start(kAnswerLimit);
+            answerLimit.start(answerLimit_);
         }
     });
     QObject::connect(&connectLimit, &QTimer::timeout, &connectLimit,
-                     [&] { stop(QStringLiteral("no connection within %1 s").arg(kConnectLimit.count())); });
+                     [&] { stop(QStringLiteral("no connection within %1 s").arg(seconds(connectLimit_))); });
     QObject::connect(&answerLimit, &QTimer::timeout, &answerLimit,
-                     [&] { stop(QStringLiteral("no complete answer within %1 s").arg(kAnswerLimit.count())); });
+                     [&] { stop(QStringLiteral("no complete answer within %1 s").arg(seconds(answerLimit_))); });
     QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &connectLimit, [&] {
         const QVariant length{reply->header(QNetworkRequest::ContentLengthHeader)};
         if (length.isValid() && length.toLongLong() > kMaxAnswerBytes) {

@@ -109,6 +109,9 @@ public:
     // A separate client made the same way as the process-wide one (tests put it in front of a
     // loopback server).
     [[nodiscard]] static std::unique_ptr<ServerApi> fromEnvironment(const DotEnv& environment);
+    // The same with other time limits, for tests that cannot wait the real ones out.
+    [[nodiscard]] static std::unique_ptr<ServerApi> fromEnvironment(const DotEnv& environment, std::chrono::milliseconds connectLimit,
+                                                                    std::chrono::milliseconds answerLimit);
 
     ~ServerApi();
     ServerApi(const ServerApi&) = delete;
@@ -156,6 +159,8 @@ private:
 
     QString baseAddress_;
     std::unique_ptr<QNetworkAccessManager> http_;
+    std::chrono::milliseconds connectLimit_{kConnectLimit};
+    std::chrono::milliseconds answerLimit_{kAnswerLimit};
 };
 
 } // namespace marlowen

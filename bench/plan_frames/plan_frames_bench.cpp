@@ -213,22 +213,27 @@ bool showsPlan(QQuickItem* widget)
 }
 
 // range(0): plan; range(1): box (3: no view at all, the floor); range(2): 1 = the URL was drawn before (cache hit), 0 = first
-// look-up. Five views a run, each of a URL of its own.
+// look-up. Five views a run (two of the 1 MB plan), each of a URL of its own.
 void BM_Frames(benchmark::State& state)
 {
     Stage& s{stage()};
     static int serial{0};
     const QSize box{state.range(1) < 3 ? kBoxes[state.range(1)] : QSize{}};
     const bool cached{state.range(2) == 1};
+    // A 1 MB plan takes librsvg seconds at the larger sizes: it is given time to appear, and
+    // the rasters the run before left on the workers end before this run starts.
+    const bool large{state.range(0) == 1};
+    const int waitMs{large ? 60000 : 10000};
+    marlowen::planWorkers().waitForDone();
     FrameClock clock{s.window, FrameClock::FirstInterval::FromStart, true};
     bool shownAll{true};
     for (auto _ : state) {
-        for (int round{0}; round < 5; ++round) {
+        for (int round{0}; round < (large ? 2 : 5); ++round) {
             const QString url{s.server.origin() + QStringLiteral("/plans/%1-%2.svg").arg(++serial).arg(state.range(0) == 1 ? "large" : "demo")};
             if (cached) {
                 // The card's thumbnail drew it first.
                 auto thumbnail{s.view(url, kBoxes[0])};
-                shownAll = waitUntil([&] { return showsPlan(thumbnail.get()); }, 10000) && shownAll;
+                shownAll = waitUntil([&] { return showsPlan(thumbnail.get()); }, waitMs) && shownAll;
                 (void)waitUntil([] { return false; }, 50);
             }
             (void)waitUntil([] { return false; }, 100);
@@ -242,7 +247,7 @@ void BM_Frames(benchmark::State& state)
                 continue;
             }
             auto widget{s.view(url, box)};
-            shownAll = waitUntil([&] { return showsPlan(widget.get()); }, 10000) && shownAll;
+            shownAll = waitUntil([&] { return showsPlan(widget.get()); }, waitMs) && shownAll;
             const int swapped{clock.swapped()};
             (void)waitUntil([&] { return clock.swapped() >= swapped + 3; }, 10000);
             clock.stop();

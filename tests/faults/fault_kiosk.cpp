@@ -2,6 +2,7 @@
 
 #include "marlowen_app.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -9,10 +10,42 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <iostream>
+#include <limits>
 #include <string>
 
 namespace marlowen::test {
+
+QString cheapestPlan(const demo::DemoData& data)
+{
+    std::int64_t lowest{std::numeric_limits<std::int64_t>::max()};
+    QString plan;
+    for (const auto& floor : data.floorAnswer({})) {
+        for (const auto& flat : floor.at("flat_set")) {
+            if (flat.at("actual_price").get<std::int64_t>() < lowest) {
+                lowest = flat.at("actual_price").get<std::int64_t>();
+                plan = QString::fromStdString(flat.at("big_layout").get<std::string>());
+            }
+        }
+    }
+    return plan;
+}
+
+qint64 processStatusKb(const char* field)
+{
+    QFile status{QStringLiteral("/proc/self/status")};
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    const QByteArray key{QByteArray{field} + ':'};
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(key)) {
+            return line.mid(key.size()).trimmed().split(' ').first().toLongLong();
+        }
+    }
+    return -1;
+}
 
 FaultKiosk::FaultKiosk(KioskFixture::Options options)
 {

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QWindow>
+#include <QtGlobal>
 
 #include <memory>
 #include <optional>
@@ -13,6 +14,13 @@
 class QQuickItem;
 
 namespace marlowen::test {
+
+// The plan of the apartment at the top of the unfiltered list (the lowest price comes first).
+[[nodiscard]] QString cheapestPlan(const demo::DemoData& data);
+
+// A memory figure of this process from /proc/self/status, in kB ("VmRSS" for what is resident
+// now, "VmHWM" for the most it has been); -1 when it cannot be read.
+[[nodiscard]] qint64 processStatusKb(const char* field);
 
 // The whole kiosk with a back-end that the test takes down, breaks and brings back on the
 // address the kiosk was started with, a frame meter on its window, and control over the

@@ -12,7 +12,6 @@
 #include "pages/apartment_selection_page/bloc/apartment_info_bloc.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -22,7 +21,6 @@
 
 #include <functional>
 #include <iostream>
-#include <limits>
 #include <ostream>
 #include <string>
 #include <sys/stat.h>
@@ -62,20 +60,6 @@ void PrintTo(const Hostile& hostile, std::ostream* out)
 std::string withOnTop(std::string plan, const std::string& markup)
 {
     return plan.insert(plan.rfind("</svg>"), markup);
-}
-
-qint64 peakResidentKb()
-{
-    QFile status{QStringLiteral("/proc/self/status")};
-    if (!status.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:")) {
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-        }
-    }
-    return -1;
 }
 
 const Hostile kHostile[]{
@@ -125,21 +109,6 @@ const Hostile kHostile[]{
 };
 
 // The plan of the apartment at the top of the list (the lowest price comes first).
-QString cheapestPlan(const demo::DemoData& data)
-{
-    std::int64_t lowest{std::numeric_limits<std::int64_t>::max()};
-    QString plan;
-    for (const auto& floor : data.floorAnswer({})) {
-        for (const auto& flat : floor.at("flat_set")) {
-            if (flat.at("actual_price").get<std::int64_t>() < lowest) {
-                lowest = flat.at("actual_price").get<std::int64_t>();
-                plan = QString::fromStdString(flat.at("big_layout").get<std::string>());
-            }
-        }
-    }
-    return plan;
-}
-
 QImage redPng()
 {
     QImage image{64, 64, QImage::Format_ARGB32};
@@ -217,7 +186,7 @@ TEST_P(HostilePlanTest, TheKioskKeepsDrawingAndReadsNothingOutside)
     // blocking read of the FIFO) fails here whatever else the machine runs, the goal itself
     // is bench/'s, measured on a quiet machine.
     faults.expectResponsive(hostile.name);
-    const qint64 peakKb = peakResidentKb();
+    const qint64 peakKb = processStatusKb("VmHWM");
     std::cout << "[hostile] " << hostile.name << ": peak resident " << peakKb / 1024 << " MB" << std::endl;
     EXPECT_GT(peakKb, 0);
     if (!kAddressSanitizer) {

@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <limits>
 #include <ostream>
 
 namespace marlowen::test {
@@ -40,23 +39,6 @@ struct PlanFault {
 void PrintTo(const PlanFault& fault, std::ostream* out)
 {
     *out << fault.name;
-}
-
-// The plan of the apartment at the top of the list (the lowest price comes first).
-QString cheapestPlan(const QString& origin)
-{
-    const demo::DemoData data{origin.toStdString()};
-    std::int64_t lowest{std::numeric_limits<std::int64_t>::max()};
-    QString plan;
-    for (const auto& floor : data.floorAnswer({})) {
-        for (const auto& flat : floor.at("flat_set")) {
-            if (flat.at("actual_price").get<std::int64_t>() < lowest) {
-                lowest = flat.at("actual_price").get<std::int64_t>();
-                plan = QString::fromStdString(flat.at("big_layout").get<std::string>());
-            }
-        }
-    }
-    return plan;
 }
 
 // The drawing view inside a plan widget (ImageCustomWidget), if it has made one.
@@ -105,7 +87,7 @@ TEST_P(PlanFaultTest, TheCardAndDetailsShowAnEmptyPlanAndTheHealthyPlanShowsLate
     FaultKiosk faults;
     KioskFixture& kiosk = faults.kiosk();
     ASSERT_TRUE(faults.activate());
-    const QString url = cheapestPlan(faults.origin());
+    const QString url = cheapestPlan(demo::DemoData{faults.origin().toStdString()});
     ASSERT_TRUE(url.startsWith(faults.origin()));
     const std::string path = url.mid(faults.origin().size()).toStdString();
     FaultBackend::Options options;

@@ -17,6 +17,11 @@
 #include <functional>
 #include <set>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace marlowen {
 namespace {
 
@@ -470,6 +475,74 @@ TEST(ServerApiAnswers, EarlyHintsBeforeTheAnswerFailInQt64)
     const QStringList lines{bracketedLines(log)};
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines.front().contains(QStringLiteral("HTTP status 103"))) << lines.front().toStdString();
+}
+
+// A port whose connections never complete: a listening socket that accepts nothing, with its
+// one-place queue taken by a connection of its own, so that the kernel drops every further
+// connection attempt and the client's attempt stays unanswered.
+class NeverConnects {
+public:
+    NeverConnects()
+    {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length{sizeof address};
+        EXPECT_EQ(::bind(listener_, reinterpret_cast<sockaddr*>(&address), length), 0);
+        EXPECT_EQ(::listen(listener_, 0), 0);
+        EXPECT_EQ(::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length), 0);
+        port_ = ntohs(address.sin_port);
+        filler_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        (void)::connect(filler_, reinterpret_cast<sockaddr*>(&address), length);
+    }
+    ~NeverConnects()
+    {
+        ::close(filler_);
+        ::close(listener_);
+    }
+    NeverConnects(const NeverConnects&) = delete;
+    NeverConnects& operator=(const NeverConnects&) = delete;
+
+    [[nodiscard]] QString origin() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
+
+private:
+    int listener_{-1};
+    int filler_{-1};
+    quint16 port_{0};
+};
+
+// Every request is bound in time: a connection that never completes and an accepted one that
+// never answers each fail as a network failure with one line naming the limit. The limits are
+// shortened here; the kiosk's own are 20 s and 30 s.
+TEST(ServerApiFailures, ConnectAndAnswerLimitsEndARequest)
+{
+    EXPECT_EQ(ServerApi::kConnectLimit, std::chrono::seconds{20});
+    EXPECT_EQ(ServerApi::kAnswerLimit, std::chrono::seconds{30});
+    NeverConnects unanswered;
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    struct Case {
+        const char* name;
+        QString origin;
+        QString failure;
+    };
+    const Case cases[]{
+        {"never connects", unanswered.origin(), QStringLiteral(": no connection within 0.3 s ---]")},
+        {"connects, never answers", QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort()), QStringLiteral(": no complete answer within 0.3 s ---]")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto api{ServerApi::fromEnvironment(DotEnv::parse(QStringLiteral("BASE_URL=") + c.origin), std::chrono::milliseconds{300},
+                                                  std::chrono::milliseconds{300})};
+        LogCapture log;
+        const auto outcome{run(api->getHouse())};
+        EXPECT_NE(outcome.errorAs<NetworkFailure>(), nullptr) << outcome.errorText();
+        const QStringList lines{bracketedLines(log)};
+        ASSERT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();
+        EXPECT_TRUE(lines.front().startsWith(QStringLiteral("[--- GET %1/api/building_groups?").arg(c.origin))) << lines.front().toStdString();
+        EXPECT_TRUE(lines.front().endsWith(c.failure)) << lines.front().toStdString();
+    }
 }
 
 } // namespace

@@ -9,7 +9,6 @@
 #include "faults/fault_kiosk.h"
 #include "marlowen_app.h"
 
-#include <QFile>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -34,21 +33,6 @@ constexpr bool kAddressSanitizer = false;
 constexpr int kWarmUpCycles = 25;
 constexpr int kDefaultCycles = 30;
 
-// Resident memory from /proc/self/status, in kB.
-qint64 residentKb()
-{
-    QFile status{QStringLiteral("/proc/self/status")};
-    if (!status.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-        }
-    }
-    return -1;
-}
-
 // Resident memory once what is freed has been freed: deferred deletions run, and glibc gives
 // back the free pages it keeps in its arenas (how many it keeps depends on which threads freed
 // what, and would otherwise swing the figure by tens of MB between runs).
@@ -58,7 +42,7 @@ qint64 retainedKb()
 #if defined(__GLIBC__)
     (void)malloc_trim(0);
 #endif
-    return residentKb();
+    return processStatusKb("VmRSS");
 }
 
 int cycleCount()

@@ -1,5 +1,6 @@
 #include "main.h"
 
+#include "core/background.h"
 #include "core/developer_log.h"
 #include "core/dot_env.h"
 #include "core/my_http_overrides.h"
@@ -73,6 +74,7 @@ QString officeAssetFolder(const DotEnv& environment)
 MarlowenApp* main(const StartupContext& context)
 {
     installDeveloperLogHandler();
+    keepLargeBlocksOutOfTheArenas();
     try {
         MyHttpOverrides::install(context.engine);
         initialiseUiBinding(*context.engine);

@@ -6,6 +6,13 @@
 
 namespace marlowen {
 
+void keepLargeBlocksOutOfTheArenas()
+{
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+}
+
 void returnFreedMemory()
 {
 #if defined(__GLIBC__)

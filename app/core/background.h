@@ -52,6 +52,12 @@ QCoro::Task<std::invoke_result_t<Work&>> inBackground(Work work)
 // heap pages otherwise, in every thread's arena). Worth its cost only after large frees.
 void returnFreedMemory();
 
+// Blocks of 256 kB and more (rasters, answer bodies, decoded lists) get pages of their own,
+// which go back to the system when freed. glibc otherwise raises that limit after each such
+// free, up to 32 MB, and the next large blocks then sit in the threads' arenas, where the
+// holes they leave keep resident memory up for good.
+void keepLargeBlocksOutOfTheArenas();
+
 // Frees `owned` on a worker thread, then gives the memory back: dropping a list of tens of
 // thousands of records takes longer than a frame.
 template <class T>

@@ -31,10 +31,10 @@ MarlowenApp::MarlowenApp(QQmlEngine& engine, QQuickWindow& window, QString asset
       engine_{engine},
       window_{window},
       router_{new AppRouter(this)},
-      blocs_{std::make_unique<BlocScope>()},
+      holderScope_{std::make_unique<BlocScope>()},
       images_{std::make_shared<AssetImageStore>(std::move(assetsRoot), std::move(officeAssets))}
 {
-    BlocList{dependencies}.initBloc(*blocs_);
+    BlocList{dependencies}.initBloc(*holderScope_);
 }
 
 MarlowenApp::~MarlowenApp()
@@ -46,7 +46,7 @@ MarlowenApp::~MarlowenApp()
         Blocs::setRootScope(nullptr);
         Navigation::setRouter(nullptr);
     }
-    blocs_.reset();
+    holderScope_.reset();
 }
 
 MarlowenApp* MarlowenApp::current()
@@ -57,7 +57,7 @@ MarlowenApp* MarlowenApp::current()
 bool MarlowenApp::mount(QString* error)
 {
     currentApp = this;
-    Blocs::setRootScope(blocs_.get());
+    Blocs::setRootScope(holderScope_.get());
     Navigation::setRouter(router_);
     engine_.addImageProvider(QString::fromLatin1(AssetImageProvider::kProviderId), new AssetImageProvider(images_));
     engine_.addImageProvider(QString::fromLatin1(TintedImageProvider::kProviderId), new TintedImageProvider(images_));

@@ -41,7 +41,7 @@ public:
 
     [[nodiscard]] static QString title() { return QStringLiteral("Marlowen"); }
     [[nodiscard]] AppRouter* router() const noexcept { return router_; }
-    [[nodiscard]] BlocScope& blocs() const noexcept { return *blocs_; }
+    [[nodiscard]] BlocScope& holderScope() const noexcept { return *holderScope_; }
     [[nodiscard]] AssetImageStore& images() const noexcept { return *images_; }
     [[nodiscard]] QQuickItem* rootItem() const noexcept { return rootItem_; }
 
@@ -54,7 +54,7 @@ private:
     QQmlEngine& engine_;
     QQuickWindow& window_;
     AppRouter* router_{nullptr};
-    std::unique_ptr<BlocScope> blocs_;
+    std::unique_ptr<BlocScope> holderScope_;
     std::shared_ptr<AssetImageStore> images_;
     QPointer<QQuickItem> rootItem_;
 };

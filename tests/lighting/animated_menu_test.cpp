@@ -51,7 +51,7 @@ TEST_F(AnimatedMenuTest, ANewMenuIsCollapsedWithEveryFlagFalse)
     EXPECT_EQ(label("socialItem"), QStringLiteral("Соц. объекты"));
     EXPECT_FALSE(scene.item("menuTitle")->isVisible());
     // The menu is drawn under its holder, which is created with it.
-    EXPECT_TRUE(scene.blocs().isCreated<ShowMenuCubit>());
+    EXPECT_TRUE(scene.holderScope().isCreated<ShowMenuCubit>());
 }
 
 TEST_F(AnimatedMenuTest, EachItemSendsItsFlagThenFlipsIt)
@@ -73,7 +73,7 @@ TEST_F(AnimatedMenuTest, EachItemSendsItsFlagThenFlipsIt)
 
 TEST_F(AnimatedMenuTest, TheResidentialItemAlsoClearsEveryHighlightAfterItsCommand)
 {
-    auto& colorLight = scene.blocs().get<ColorLightCubit>();
+    auto& colorLight = scene.holderScope().get<ColorLightCubit>();
     colorLight.changeColorLight(true, false, 16);
     test::LogCapture log;
 
@@ -83,8 +83,8 @@ TEST_F(AnimatedMenuTest, TheResidentialItemAlsoClearsEveryHighlightAfterItsComma
     EXPECT_TRUE(flag("residentialFlag"));
     ASSERT_TRUE(std::holds_alternative<ColorLightSave>(colorLight.state()));
     EXPECT_EQ(std::get<ColorLightSave>(colorLight.state()).id, -1);
-    EXPECT_FALSE(colorLight.upOn());
-    EXPECT_FALSE(colorLight.downOn());
+    EXPECT_FALSE(std::get<ColorLightSave>(colorLight.state()).upOn);
+    EXPECT_FALSE(std::get<ColorLightSave>(colorLight.state()).downOn);
     const QStringList lines = log.lines();
     ASSERT_EQ(lines.size(), 6) << lines.join(u'\n').toStdString();
     EXPECT_EQ(lines.mid(1), (QStringList{"Command F998C0;", "Write Bytes: 7", "false", "false", "-1"}));

@@ -40,10 +40,11 @@ TEST(ColorLightCubitTest, DeliversEveryChangeEvenARepeatOfTheLastOne)
     EXPECT_EQ(seen, (std::vector<std::string>{"initial", "save 1 0 16", "initial", "save 1 0 16"}));
     EXPECT_EQ(log.lines(), (QStringList{"true", "false", "16", "true", "false", "16"}));
     // A screen built later applies the latest change at once.
-    EXPECT_TRUE(cubit.isSave());
-    EXPECT_TRUE(cubit.upOn());
-    EXPECT_FALSE(cubit.downOn());
-    EXPECT_EQ(cubit.lightId(), 16);
+    const auto* latest = std::get_if<ColorLightSave>(&cubit.state());
+    ASSERT_NE(latest, nullptr);
+    EXPECT_TRUE(latest->upOn);
+    EXPECT_FALSE(latest->downOn);
+    EXPECT_EQ(latest->id, 16);
 }
 
 } // namespace

@@ -106,8 +106,8 @@ MenuScene::MenuScene(const QString& portName)
 
     BlocDependencies dependencies{};
     dependencies.comPortCommands = &link_;
-    BlocList{dependencies}.initBloc(blocs_);
-    Blocs::setRootScope(&blocs_);
+    BlocList{dependencies}.initBloc(holderScope_);
+    Blocs::setRootScope(&holderScope_);
 
     engine_.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine_.addImageProvider(

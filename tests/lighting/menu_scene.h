@@ -29,7 +29,7 @@ public:
     bool show();
 
     [[nodiscard]] QQuickWindow& window() { return window_; }
-    [[nodiscard]] BlocScope& blocs() { return blocs_; }
+    [[nodiscard]] BlocScope& holderScope() { return holderScope_; }
     [[nodiscard]] ComPortCommands& link() { return link_; }
     [[nodiscard]] QQuickItem* menu() const;
     [[nodiscard]] QObject* menuState() const;
@@ -46,7 +46,7 @@ public:
 private:
     QTemporaryDir assets_;
     ComPortCommands link_;
-    BlocScope blocs_;
+    BlocScope holderScope_;
     QQmlEngine engine_;
     QQuickWindow window_;
     std::unique_ptr<QQuickItem> root_;

@@ -350,7 +350,7 @@ TEST_F(MasterPlanTest, MenuButtonKeepsHighlightsAndGenplanReloadsThePlan)
     kiosk.tap(kiosk.find(QStringLiteral("appBarMenuButton")));
     EXPECT_EQ(kiosk.serial(), QByteArray("F999C0;"));
     EXPECT_EQ(kiosk.stack(), (QStringList{QStringLiteral("MainRoute"), QStringLiteral("MenuRoute")}));
-    const auto houses = kiosk.app()->blocs().get<LoadHouseBloc>().houses();
+    const auto houses = kiosk.app()->holderScope().get<LoadHouseBloc>().houses();
     const auto house16 = std::find_if(houses.begin(), houses.end(), [](const HouseRecord* house) { return house->recordId() == 16; });
     ASSERT_NE(house16, houses.end());
     EXPECT_EQ((*house16)->tint(), kUp) << "highlights are kept on the plan below the menu";

@@ -55,11 +55,8 @@ void LightOverlay::applyCurrentLight()
         return;
     }
     if (save->id == ColorLightCubit::kEveryOverlay) {
-        if (up_ || down_) {
-            up_ = false;
-            down_ = false;
-            Q_EMIT togglesChanged();
-        }
+        up_ = false;
+        down_ = false;
         record_->setLight(save->upOn, save->downOn);
     } else if (save->id == record_->recordId()) {
         record_->setLight(save->upOn, save->downOn);
@@ -72,7 +69,6 @@ void LightOverlay::tap()
         return;
     }
     up_ = !up_;
-    Q_EMIT togglesChanged();
     if (colorLight_) {
         colorLight_->changeColorLight(up_, down_, record_->recordId());
     }
@@ -85,7 +81,6 @@ void LightOverlay::longPress()
         return;
     }
     down_ = !down_;
-    Q_EMIT togglesChanged();
     if (colorLight_) {
         colorLight_->changeColorLight(up_, down_, record_->recordId());
     }

@@ -24,8 +24,6 @@ class LightOverlay : public QObject {
     Q_PROPERTY(marlowen::LightRecord* record READ record WRITE setRecord NOTIFY recordChanged)
     Q_PROPERTY(marlowen::ColorLightCubit* colorLight READ colorLight WRITE setColorLight NOTIFY colorLightChanged)
     Q_PROPERTY(marlowen::WritePortCommandCubit* writePort READ writePort WRITE setWritePort NOTIFY writePortChanged)
-    Q_PROPERTY(bool upToggle READ upToggle NOTIFY togglesChanged)
-    Q_PROPERTY(bool downToggle READ downToggle NOTIFY togglesChanged)
 public:
     explicit LightOverlay(QObject* parent = nullptr);
 
@@ -36,9 +34,6 @@ public:
     [[nodiscard]] WritePortCommandCubit* writePort() const { return writePort_; }
     void setWritePort(WritePortCommandCubit* cubit);
 
-    [[nodiscard]] bool upToggle() const noexcept { return up_; }
-    [[nodiscard]] bool downToggle() const noexcept { return down_; }
-
     // Flip the up toggle, publish the highlight, send the up command.
     Q_INVOKABLE void tap();
     // Flip the down toggle, publish the highlight, send the down command.
@@ -48,7 +43,6 @@ Q_SIGNALS:
     void recordChanged();
     void colorLightChanged();
     void writePortChanged();
-    void togglesChanged();
 
 private:
     void applyCurrentLight();

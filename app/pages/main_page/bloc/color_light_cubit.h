@@ -27,11 +27,6 @@ class ColorLightCubit : public Cubit<ColorLightState, StateEquality::ByIdentity>
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Found through Blocs")
-    // The current state for QML overlays: isSave is false in ColorLightInitial.
-    Q_PROPERTY(bool isSave READ isSave NOTIFY stateChanged)
-    Q_PROPERTY(bool upOn READ upOn NOTIFY stateChanged)
-    Q_PROPERTY(bool downOn READ downOn NOTIFY stateChanged)
-    Q_PROPERTY(qint64 lightId READ lightId NOTIFY stateChanged)
 public:
     static constexpr qint64 kEveryOverlay{-1};
 
@@ -39,11 +34,6 @@ public:
 
     // Publishes ColorLightInitial, logs the three values, then publishes ColorLightSave.
     Q_INVOKABLE void changeColorLight(bool upOn, bool downOn, qint64 id);
-
-    [[nodiscard]] bool isSave() const { return std::holds_alternative<ColorLightSave>(state()); }
-    [[nodiscard]] bool upOn() const { return isSave() && std::get<ColorLightSave>(state()).upOn; }
-    [[nodiscard]] bool downOn() const { return isSave() && std::get<ColorLightSave>(state()).downOn; }
-    [[nodiscard]] qint64 lightId() const { return isSave() ? std::get<ColorLightSave>(state()).id : 0; }
 };
 
 } // namespace marlowen

@@ -15,6 +15,15 @@ class QQuickItem;
 
 namespace marlowen::test {
 
+// Whether the kiosk's code runs under AddressSanitizer (the sanitized tree; its test code is not
+// instrumented, so the compiler's own macro cannot tell). Shadow memory and quarantine then say
+// nothing about the kiosk's own size, and decoding runs several times slower.
+#if defined(MARLOWEN_ADDRESS_SANITIZER)
+inline constexpr bool kAddressSanitizer = true;
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+
 // The plan of the apartment at the top of the unfiltered list (the lowest price comes first).
 [[nodiscard]] QString cheapestPlan(const demo::DemoData& data);
 

@@ -26,11 +26,7 @@ const QString kFloorsPath{QStringLiteral("/api/floor_masterplan")};
 
 // Instrumented code decodes and builds several times slower: the large valid answer is a
 // fifth of its size there, still far beyond the demo quarter's thousand apartments.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kLargeScale{11};
-#else
-constexpr int kLargeScale{55};
-#endif
+constexpr int kLargeScale{kAddressSanitizer ? 11 : 55};
 
 bool listShows(KioskFixture& kiosk, int apartments)
 {

@@ -30,13 +30,6 @@ namespace {
 
 constexpr qint64 kMemoryGoalKb{600 * 1024};
 
-#if defined(__SANITIZE_ADDRESS__)
-// AddressSanitizer's shadow memory and quarantine say nothing about the kiosk's own size.
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-
 // What a case gets to build its plan from.
 struct Ground {
     std::string plan;   // the demo plan served at the faulty path

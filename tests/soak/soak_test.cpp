@@ -24,12 +24,6 @@
 namespace marlowen::test {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-
 constexpr int kWarmUpCycles = 25;
 constexpr int kDefaultCycles = 30;
 

@@ -59,13 +59,14 @@ if(WIN32)
     install(FILES ${MARLOWEN_RUNTIME_DLLS} DESTINATION . COMPONENT kiosk)
   endif()
   # windeployqt copies the Qt libraries, platform plug-ins and the QML modules the screens
-  # import (it reads the QML under app/) beside the program.
+  # import (it reads the QML under app/) beside the program. The SVG icons load through Qt's
+  # image plug-in at run time and no library links the SVG module, so it is named (--svg).
   find_program(MARLOWEN_WINDEPLOYQT windeployqt
     HINTS "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS}" "$ENV{QTDIR}/bin")
   if(MARLOWEN_WINDEPLOYQT)
     install(CODE "
       execute_process(
-        COMMAND \"${MARLOWEN_WINDEPLOYQT}\" --no-translations --qmldir \"${PROJECT_SOURCE_DIR}/app\"
+        COMMAND \"${MARLOWEN_WINDEPLOYQT}\" --no-translations --svg --qmldir \"${PROJECT_SOURCE_DIR}/app\"
           --dir \"\${CMAKE_INSTALL_PREFIX}\"
           \"\${CMAKE_INSTALL_PREFIX}/marlowen.exe\" \"\${CMAKE_INSTALL_PREFIX}/data/app.dll\"
         COMMAND_ERROR_IS_FATAL ANY)

@@ -70,6 +70,8 @@ void loadInto(LoadedMpv& mpv)
     resolve(mpv.library, "mpv_set_property_async", f.set_property_async);
     resolve(mpv.library, "mpv_command_async", f.command_async);
     resolve(mpv.library, "mpv_observe_property", f.observe_property);
+    resolve(mpv.library, "mpv_get_property_string", f.get_property_string);
+    resolve(mpv.library, "mpv_free", f.free);
     resolve(mpv.library, "mpv_request_log_messages", f.request_log_messages);
     resolve(mpv.library, "mpv_wait_event", f.wait_event);
     resolve(mpv.library, "mpv_set_wakeup_callback", f.set_wakeup_callback);

@@ -257,7 +257,15 @@ QString probeVideo(const QString& file, QString* codec)
             }
         }
         if (loaded && event->event_id == MPV_EVENT_PLAYBACK_RESTART) {
-            return QStringLiteral("the file has no video track");
+            // The decoders are set up by now; the property's change event may still be on its
+            // way (a busy machine delivers it after this one), so ask for the value itself.
+            char* value = mpv->get_property_string(handle.get(), "video-codec");
+            if (value == nullptr) {
+                return QStringLiteral("the file has no video track");
+            }
+            *codec = QString::fromUtf8(value).section(QLatin1Char(' '), 0, 0);
+            mpv->free(value);
+            return {};
         }
     }
     return loaded ? QStringLiteral("the file has no video track") : QStringLiteral("libmpv did not load it within 15 s");

@@ -223,7 +223,7 @@ QString priceText(double value)
     return QString::number(static_cast<std::int64_t>(value)) + QStringLiteral(".0");
 }
 
-// What the controls must show for the stored filter and the facets (Parts 6.6, 6.7): chips of
+// What the controls must show for the stored filter and the facets: chips of
 // the stored values chosen, the stored bounds or else the facets' in the fields, the handles at
 // the fields' values, and the sort that is stored.
 ShownFilter expectedFor(const FilterModel& stored, const Facets& facets)
@@ -254,7 +254,7 @@ class FilterPanelTest : public SelectionScreenTest {
 protected:
     // Opens the panel and waits for the controls made with the facets this opening fetched.
     // Every opening asks for the facets again; on a later opening the panel first shows the
-    // previous facets' controls, then its progress indicator, then new controls (Part 6.2), and
+    // previous facets' controls, then its progress indicator, then new controls, and
     // a tap on the first controls would be lost with them.
     void openPanel()
     {
@@ -371,7 +371,7 @@ TEST_F(FilterPanelTest, ReopenedPanelShowsTheStoredChoices)
         {"floor range",
          [&] { typeInto("filterFloor_lower", QStringLiteral("3")), typeInto("filterFloor_upper", QStringLiteral("12")); },
          [](const FilterModel& f) { return f.floorFrom == 3 && f.floorTo == 12; }},
-        // The sort is stored afresh (0) by every new drop-down (Part 6.2); it shows what is stored.
+        // The sort is stored afresh (0) by every new drop-down; it shows what is stored.
         {"sort", [&] { pickSort(1); }, [](const FilterModel& f) { return f.sort == 1; }},
     };
     openPanel();

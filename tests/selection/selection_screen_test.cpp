@@ -321,16 +321,27 @@ protected:
 
     void tapChip(const char* name) { kiosk_.tap(kiosk_.find(QString::fromLatin1(name))); }
 
-    void pickSort(int index)
+    // Opens the sort drop-down and gives its entry at index (null if the list does not open or
+    // has no such entry).
+    QQuickItem* openSortEntry(int index)
     {
         QQuickItem* box = kiosk_.find(QStringLiteral("sortComboBox"));
         kiosk_.tap(box);
         auto* popup = box->property("popup").value<QObject*>();
-        ASSERT_TRUE(waitUntil([popup] { return popup->property("opened").toBool(); }));
+        if (popup == nullptr || !waitUntil([popup] { return popup->property("opened").toBool(); })) {
+            return nullptr;
+        }
         auto* entries = popup->property("contentItem").value<QQuickItem*>();
         QQuickItem* entry = nullptr;
         QMetaObject::invokeMethod(entries, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, index));
+        return entry;
+    }
+
+    void pickSort(int index)
+    {
+        QQuickItem* entry = openSortEntry(index);
         ASSERT_NE(entry, nullptr);
+        auto* popup = kiosk_.find(QStringLiteral("sortComboBox"))->property("popup").value<QObject*>();
         kiosk_.tap(entry);
         ASSERT_TRUE(waitUntil([popup] { return !popup->property("visible").toBool(); }));
     }
@@ -450,14 +461,8 @@ TEST_F(FilterPanelTest, ProgressAndTheDropDownsChosenEntryUseTheAccentColour)
     QQuickItem* progress = kiosk_.find(QStringLiteral("selectionProgress"));
     ASSERT_NE(progress, nullptr);
     EXPECT_EQ(progress->property("contentItem").value<QQuickItem*>()->property("color").value<QColor>(), accent);
-    QQuickItem* box = kiosk_.find(QStringLiteral("sortComboBox"));
-    kiosk_.tap(box);
-    auto* popup = box->property("popup").value<QObject*>();
-    ASSERT_TRUE(waitUntil([popup] { return popup->property("opened").toBool(); }));
     // The chosen entry's label is drawn in the style's accent (its pink, where unset).
-    auto* entries = popup->property("contentItem").value<QQuickItem*>();
-    QQuickItem* chosen = nullptr;
-    QMetaObject::invokeMethod(entries, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, chosen), Q_ARG(int, box->property("currentIndex").toInt()));
+    QQuickItem* chosen = openSortEntry(kiosk_.find(QStringLiteral("sortComboBox"))->property("currentIndex").toInt());
     ASSERT_NE(chosen, nullptr);
     const auto* label = chosen->property("contentItem").value<QQuickItem*>();
     ASSERT_NE(label, nullptr);

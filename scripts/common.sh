@@ -17,7 +17,7 @@ export CCACHE_BASEDIR="$MARLOWEN_ROOT"
 export CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
 
-# Optimisation of the build; ./test --sanitize sets -O1.
+# Optimisation of the build (the sanitized tree's kiosk code is at -O1 whatever this says).
 MARLOWEN_OPTIMIZE="${MARLOWEN_OPTIMIZE:--O2}"
 
 marlowen_build() {

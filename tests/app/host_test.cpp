@@ -2,6 +2,7 @@
 
 #include "engine_settings.h"
 #include "host_window.h"
+#include "support/build_paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +19,7 @@
 namespace marlowen {
 namespace {
 
-const QString kProgram = QStringLiteral(MARLOWEN_PROGRAM_DIR "/marlowen");
+const QString kProgram = test::programDir() + QStringLiteral("/marlowen");
 
 struct ProgramRun {
     int exitCode{-1};
@@ -59,7 +60,7 @@ TEST(HostProgramTest, ExitsWithOneAndNamesTheMissingApplicationLibrary)
     auto environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     // The copy finds the plug-in libraries of the build, not the application library.
-    environment.insert(QStringLiteral("LD_LIBRARY_PATH"), QStringLiteral(MARLOWEN_PROGRAM_DIR "/lib"));
+    environment.insert(QStringLiteral("LD_LIBRARY_PATH"), test::programDir() + QStringLiteral("/lib"));
     const ProgramRun run = runProgram(copy, environment);
     EXPECT_EQ(run.status, QProcess::NormalExit);
     EXPECT_EQ(run.exitCode, 1);
@@ -83,7 +84,7 @@ class ProgramFolder {
 public:
     explicit ProgramFolder(const std::optional<QByteArray>& env)
     {
-        const QDir build{QStringLiteral(MARLOWEN_PROGRAM_DIR)};
+        const QDir build{test::programDir()};
         const QDir folder{dir_.path()};
         // A copy, not a link: the host finds data/ beside its real path.
         (void)QFile::copy(build.filePath(QStringLiteral("marlowen")), program());
@@ -136,7 +137,7 @@ TEST(HostProgramTest, ExitsWithOneAfterTheLogLineWhenStartUpStopsOnItsSettings)
 
 TEST(HostWindowTest, CreatesTheWindowHiddenAtTheLogicalOriginAndSize)
 {
-    host::HostWindow window{host::EngineStartSettings::forProgramFolder(QStringLiteral(MARLOWEN_PROGRAM_DIR), {})};
+    host::HostWindow window{host::EngineStartSettings::forProgramFolder(test::programDir(), {})};
     ASSERT_TRUE(window.create(QStringLiteral("marlowen"), QPoint{10, 10}, QSize{1280, 720})) << window.errorString().toStdString();
     EXPECT_FALSE(window.window()->isVisible());
     EXPECT_EQ(window.window()->title(), QStringLiteral("marlowen"));

@@ -1,5 +1,6 @@
 #include "services/asset_images.h"
 #include "services/custom_image_cache.h"
+#include "support/build_paths.h"
 #include "support/log_capture.h"
 
 #include <QDir>
@@ -22,7 +23,7 @@ TEST(CustomImageCacheTest, PrecachesFiftyDistinctPicturesThatTheBuildProvides)
     EXPECT_EQ(keys.at(12), QStringLiteral("assets/objects/section_469.png"));
     EXPECT_EQ(keys.back(), QStringLiteral("assets/carousel/landscaping/landscaping_12.png"));
 
-    auto store = std::make_shared<AssetImageStore>(QStringLiteral(MARLOWEN_ASSET_DIR));
+    auto store = std::make_shared<AssetImageStore>(test::assetDir());
     test::LogCapture log;
     CustomImageCache{}.cachingImages(*store);
     store->waitForAll();

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "support/build_paths.h"
 #include "support/log_capture.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const QString kProgram = QStringLiteral(MARLOWEN_PROGRAM_DIR "/marlowen");
+const QString kProgram = test::programDir() + QStringLiteral("/marlowen");
 
 class NotifyManager {
 public:

@@ -3,6 +3,7 @@
 #include "plugin_registrant.h"
 #include "routers/router.h"
 #include "services/asset_images.h"
+#include "support/build_paths.h"
 #include "support/log_capture.h"
 #include "video_libraries/mpv_library.h"
 #include "window_manager/window_manager_plugin.h"
@@ -55,7 +56,7 @@ struct AssetFolder {
             file.write(*env);
         }
         // The pictures themselves are the build's generated ones.
-        QFile::link(QStringLiteral(MARLOWEN_ASSET_DIR "/assets"), dir.filePath(QStringLiteral("assets")));
+        QFile::link(test::assetDir() + QStringLiteral("/assets"), dir.filePath(QStringLiteral("assets")));
     }
     [[nodiscard]] QString path() const { return dir.path(); }
 };

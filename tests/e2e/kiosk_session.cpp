@@ -1,5 +1,6 @@
 #include "e2e/kiosk_session.h"
 
+#include "support/build_paths.h"
 #include "support/log_capture.h"
 
 #include <QCoreApplication>
@@ -106,7 +107,7 @@ QString KioskSession::prepareProgramFolder()
     // The program finds data/app.so and data/ui_assets/.env beside its own (resolved) file,
     // so the copy gets the program file itself and links to the rest of the build's folder.
     const QDir program{dir_.filePath(QStringLiteral("program"))};
-    const QString build{QStringLiteral(MARLOWEN_PROGRAM_DIR)};
+    const QString build{programDir()};
     if (!QDir{}.mkpath(program.filePath(QStringLiteral("data/ui_assets")))) {
         return QStringLiteral("cannot create the program folder");
     }

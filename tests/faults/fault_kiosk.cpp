@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QUrl>
@@ -15,7 +16,15 @@
 #include <limits>
 #include <string>
 
+// Defined by the AddressSanitizer runtime; a weak reference stays null without it.
+extern "C" void __asan_init() __attribute__((weak));
+
 namespace marlowen::test {
+
+bool underAddressSanitizer()
+{
+    return &__asan_init != nullptr;
+}
 
 QString cheapestPlan(const demo::DemoData& data)
 {
@@ -30,6 +39,25 @@ QString cheapestPlan(const demo::DemoData& data)
         }
     }
     return plan;
+}
+
+bool showsOneColour(QQuickWindow* window, QQuickItem* item, qreal margin)
+{
+    const QImage image = window->grabWindow();
+    const QRectF area = item->mapRectToScene(QRectF{margin, margin, item->width() - 2 * margin, item->height() - 2 * margin});
+    const QRect pixels = QRectF{area.x() * image.width() / window->width(), area.y() * image.height() / window->height(),
+                                area.width() * image.width() / window->width(), area.height() * image.height() / window->height()}
+                             .toAlignedRect()
+                             .intersected(image.rect());
+    const QRgb first = image.pixel(pixels.topLeft());
+    for (int y = pixels.top(); y <= pixels.bottom(); y += 2) {
+        for (int x = pixels.left(); x <= pixels.right(); x += 2) {
+            if (image.pixel(x, y) != first) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 qint64 processStatusKb(const char* field)

@@ -15,17 +15,18 @@ class QQuickItem;
 
 namespace marlowen::test {
 
-// Whether the kiosk's code runs under AddressSanitizer (the sanitized tree; its test code is not
-// instrumented, so the compiler's own macro cannot tell). Shadow memory and quarantine then say
-// nothing about the kiosk's own size, and decoding runs several times slower.
-#if defined(MARLOWEN_ADDRESS_SANITIZER)
-inline constexpr bool kAddressSanitizer = true;
-#else
-inline constexpr bool kAddressSanitizer = false;
-#endif
+// Whether the kiosk's code runs under AddressSanitizer (the sanitized tree). Test code compiles
+// alike in both trees, so only the runtime linked into the program can tell. Shadow memory and
+// quarantine then say nothing about the kiosk's own size, and decoding runs several times slower.
+[[nodiscard]] bool underAddressSanitizer();
 
 // The plan of the apartment at the top of the unfiltered list (the lowest price comes first).
 [[nodiscard]] QString cheapestPlan(const demo::DemoData& data);
+
+// True when the window shows one colour only over the item's area less a margin on each side:
+// nothing is drawn there. A plan's picture is rasterised after it arrives, so a test waits for
+// the pixels, not for the view's state.
+[[nodiscard]] bool showsOneColour(QQuickWindow* window, QQuickItem* item, qreal margin = 0);
 
 // A memory figure of this process from /proc/self/status, in kB ("VmRSS" for what is resident
 // now, "VmHWM" for the most it has been); -1 when it cannot be read.

@@ -26,7 +26,10 @@ const QString kFloorsPath{QStringLiteral("/api/floor_masterplan")};
 
 // Instrumented code decodes and builds several times slower: the large valid answer is a
 // fifth of its size there, still far beyond the demo quarter's thousand apartments.
-constexpr int kLargeScale{kAddressSanitizer ? 11 : 55};
+int largeScale()
+{
+    return underAddressSanitizer() ? 11 : 55;
+}
 
 bool listShows(KioskFixture& kiosk, int apartments)
 {
@@ -78,12 +81,12 @@ void expectLimitFailure(FaultKiosk& faults, const QString& limit)
 const Hostile kHostile[]{
     {"valid_50MB", {},
      [](FaultKiosk& faults) {
-         std::string body{floorAnswer(faults, kLargeScale).dump()};
+         std::string body{floorAnswer(faults, largeScale()).dump()};
          std::cout << "[answer] " << body.size() / 1e6 << " MB" << std::endl;
          serveBody(faults, std::move(body));
      },
      [](FaultKiosk& faults) {
-         const int apartments = static_cast<int>(demo::DemoData{faults.origin().toStdString(), kLargeScale}.apartmentCount());
+         const int apartments = static_cast<int>(demo::DemoData{faults.origin().toStdString(), largeScale()}.apartmentCount());
          EXPECT_TRUE(waitUntil([&] { return listShows(faults.kiosk(), apartments); }, 60000)) << apartments;
          EXPECT_NE(faults.kiosk().waitFor(QStringLiteral("apartmentList")), nullptr);
          EXPECT_EQ(faults.failureLines(), QStringList{});

@@ -101,7 +101,7 @@ const Hostile kHostile[]{
      ""},
 };
 
-// The plan of the apartment at the top of the list (the lowest price comes first).
+// The picture a hostile plan points at: plainly red, so that any of it drawn shows.
 QImage redPng()
 {
     QImage image{64, 64, QImage::Format_ARGB32};
@@ -182,7 +182,7 @@ TEST_P(HostilePlanTest, TheKioskKeepsDrawingAndReadsNothingOutside)
     const qint64 peakKb = processStatusKb("VmHWM");
     std::cout << "[hostile] " << hostile.name << ": peak resident " << peakKb / 1024 << " MB" << std::endl;
     EXPECT_GT(peakKb, 0);
-    if (!kAddressSanitizer) {
+    if (!underAddressSanitizer()) {
         EXPECT_LT(peakKb, kMemoryGoalKb);
     }
 
@@ -193,7 +193,7 @@ TEST_P(HostilePlanTest, TheKioskKeepsDrawingAndReadsNothingOutside)
     ASSERT_NE(cardPlan, nullptr);
     if (drawn) {
         EXPECT_TRUE(waitUntil([&] { return showsPicture(cardPlan); }, 15000));
-        (void)waitUntil([] { return false; }, 300);
+        EXPECT_TRUE(waitUntil([&] { return !showsOneColour(kiosk.window(), cardPlan); }, 10000)) << "the plan is drawn";
         EXPECT_EQ(redPixels(kiosk.window(), cardPlan), 0) << "nothing the plan points at is drawn";
         EXPECT_EQ(faults.failureLines(), QStringList{});
     } else {

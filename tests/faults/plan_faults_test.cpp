@@ -59,26 +59,6 @@ QString text(QQuickItem* within, const QString& objectName)
     return item != nullptr ? item->property("text").toString() : QString{};
 }
 
-// True when the window shows nothing but the panel's own colour inside its margins.
-bool blank(QQuickWindow* window, QQuickItem* panel)
-{
-    const QImage image = window->grabWindow();
-    const QRectF area = panel->mapRectToScene(QRectF{30, 30, panel->width() - 60, panel->height() - 60});
-    const QRect pixels = QRectF{area.x() * image.width() / window->width(), area.y() * image.height() / window->height(),
-                                area.width() * image.width() / window->width(), area.height() * image.height() / window->height()}
-                             .toAlignedRect()
-                             .intersected(image.rect());
-    const QRgb first = image.pixel(pixels.topLeft());
-    for (int y = pixels.top(); y <= pixels.bottom(); y += 2) {
-        for (int x = pixels.left(); x <= pixels.right(); x += 2) {
-            if (image.pixel(x, y) != first) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
 class PlanFaultTest : public ::testing::TestWithParam<PlanFault> {};
 
 TEST_P(PlanFaultTest, TheCardAndDetailsShowAnEmptyPlanAndTheHealthyPlanShowsLater)
@@ -175,7 +155,7 @@ TEST_P(PlanFaultTest, TheCardAndDetailsShowAnEmptyPlanAndTheHealthyPlanShowsLate
     EXPECT_FALSE(showsPicture(infoPlan));
     EXPECT_EQ(PlanCache::session().find(url), nullptr) << "a failed plan is not kept for the session";
     faults.expectResponsive(fault.name);
-    EXPECT_TRUE(blank(kiosk.window(), kiosk.find(QStringLiteral("infoPlanPanel")))) << "the plan panel stays empty";
+    EXPECT_TRUE(showsOneColour(kiosk.window(), kiosk.find(QStringLiteral("infoPlanPanel")), 30)) << "the plan panel stays empty";
 
     // The plan is served properly again: the details screen shown anew, and the card it came
     // from, draw it.
@@ -188,8 +168,8 @@ TEST_P(PlanFaultTest, TheCardAndDetailsShowAnEmptyPlanAndTheHealthyPlanShowsLate
     infoPlan = kiosk.waitFor(QStringLiteral("infoPlan"));
     ASSERT_NE(infoPlan, nullptr);
     EXPECT_TRUE(waitUntil([&] { return showsPicture(infoPlan); }, 10000));
-    (void)waitUntil([] { return false; }, 300);
-    EXPECT_FALSE(blank(kiosk.window(), kiosk.find(QStringLiteral("infoPlanPanel")))) << "the plan is drawn";
+    QQuickItem* panel = kiosk.find(QStringLiteral("infoPlanPanel"));
+    EXPECT_TRUE(waitUntil([&] { return !showsOneColour(kiosk.window(), panel, 30); }, 10000)) << "the plan is drawn";
     EXPECT_EQ(faults.failureLines(), QStringList{});
 }
 

@@ -5,6 +5,7 @@
 #include "pages/main_page/bloc/color_light_cubit.h"
 #include "pages/main_page/bloc/show_menu_cubit.h"
 #include "pseudo_terminal.h"
+#include "support/build_paths.h"
 #include "support/log_capture.h"
 
 #include <QDir>
@@ -153,7 +154,7 @@ Patch measure(const QImage& image, const QRect& area)
 
 TEST_F(AnimatedMenuTest, DrawsABlurredDarkenedPanelOverThePlan)
 {
-    const QString shots = QStringLiteral(MARLOWEN_LIGHTING_SHOT_DIR);
+    const QString shots = test::screenshotDir();
     QDir{}.mkpath(shots);
     ASSERT_TRUE(MenuScene::waitFor([this] { return scene.window().isExposed(); }));
     QImage before = scene.window().grabWindow();

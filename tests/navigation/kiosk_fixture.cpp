@@ -5,6 +5,7 @@
 #include "plugin_api/plugin_registrar.h"
 #include "plugin_registrant.h"
 #include "routers/router.h"
+#include "support/build_paths.h"
 
 #include <QFile>
 #include <QQmlEngine>
@@ -35,7 +36,7 @@ KioskFixture::KioskFixture(Options options) : backend_{std::move(options.faults)
         env.write(QStringLiteral("BASE_URL=%1\nSERIAL_PORT=%2\n").arg(origin, controller_.linkPath()).toUtf8());
         env.close();
     }
-    QFile::link(QStringLiteral(MARLOWEN_ASSET_DIR "/assets"), assets_.filePath(QStringLiteral("assets")));
+    QFile::link(assetDir() + QStringLiteral("/assets"), assets_.filePath(QStringLiteral("assets")));
 
     window_ = std::make_unique<QQuickWindow>();
     engine_ = std::make_unique<QQmlEngine>();

@@ -2,6 +2,7 @@
 // drives them: real taps in a real window, bytes read at the controller's end of the line.
 
 #include "navigation/kiosk_fixture.h"
+#include "support/build_paths.h"
 
 #include "pages/main_page/bloc/load_house_bloc.h"
 #include "pages/main_page/house_record.h"
@@ -112,7 +113,7 @@ int overlayAlphaAt(QQuickItem* overlay, const QImage& shape, QPointF scenePoint)
 
 QImage overlayShape(QQuickItem* overlay)
 {
-    return QImage{QStringLiteral(MARLOWEN_ASSET_DIR "/") + overlay->property("source").toString()};
+    return QImage{assetDir() + QStringLiteral("/") + overlay->property("source").toString()};
 }
 
 TEST_F(MasterPlanTest, ShowsOneIdleOverlayAndOneMarkerPerHouse)

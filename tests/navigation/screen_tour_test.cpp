@@ -2,6 +2,7 @@
 // each under build/screenshots/ and checks that what opens stays on the screen.
 
 #include "navigation/kiosk_fixture.h"
+#include "support/build_paths.h"
 
 #include <QDir>
 #include <QImage>
@@ -16,10 +17,10 @@ namespace {
 
 void save(QQuickWindow* window, const QString& name)
 {
-    QDir{}.mkpath(QStringLiteral(MARLOWEN_SCREENSHOT_DIR));
+    QDir{}.mkpath(screenshotDir());
     const QImage image = window->grabWindow();
     EXPECT_FALSE(image.isNull());
-    image.save(QStringLiteral(MARLOWEN_SCREENSHOT_DIR "/%1.png").arg(name));
+    image.save((screenshotDir() + QStringLiteral("/%1.png")).arg(name));
 }
 
 void expectOnScreen(QQuickWindow* window, QQuickItem* item, const char* what)

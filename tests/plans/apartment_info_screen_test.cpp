@@ -8,6 +8,7 @@
 #include "pages/apartment_selection_page/bloc/apartment_info_bloc.h"
 #include "routers/route_args.h"
 #include "routers/router.h"
+#include "support/build_paths.h"
 
 #include <QDir>
 #include <QImage>
@@ -85,7 +86,7 @@ TEST(ApartmentInfoScreen, ShowsTheApartmentOpenedFromTheList)
         plan = kiosk.find(QStringLiteral("planSvg"));
         return plan != nullptr && plan->property("hasPicture").toBool();
     }, 10000));
-    QDir{}.mkpath(QStringLiteral(MARLOWEN_SCREENSHOT_DIR));
+    QDir{}.mkpath(test::screenshotDir());
     EXPECT_TRUE(kiosk.waitForPageTransitions());
     QQuickItem* panel{kiosk.find(QStringLiteral("infoPlanPanel"))};
     ASSERT_NE(panel, nullptr);
@@ -104,7 +105,7 @@ TEST(ApartmentInfoScreen, ShowsTheApartmentOpenedFromTheList)
         return drawn > 500;
     };
     EXPECT_TRUE(test::waitUntil(planDrawn, 10000)) << "the plan panel is empty (" << drawn << " drawn samples)";
-    frame.save(QStringLiteral(MARLOWEN_SCREENSHOT_DIR "/apartment_info.png"));
+    frame.save(test::screenshotDir() + QStringLiteral("/apartment_info.png"));
 
     kiosk.tap(kiosk.find(QStringLiteral("infoBack")));
     EXPECT_TRUE(test::waitUntil([&] { return kiosk.stack().constLast() != QStringLiteral("ApartmentInfoRoute"); }));

@@ -5,6 +5,7 @@
 #include "plugin_api/plugin_registrar.h"
 #include "plugin_registrant.h"
 #include "routers/router.h"
+#include "support/build_paths.h"
 #include "support/log_capture.h"
 
 #include <QDir>
@@ -34,7 +35,7 @@ PresentationApp::PresentationApp(DemoAssets assets, const QString& video)
             env.write(QStringLiteral("OFFICE_ASSETS=%1\n").arg(assets_.filePath(QStringLiteral("office"))).toUtf8());
         }
     }
-    const QString demo = QStringLiteral(MARLOWEN_ASSET_DIR "/assets");
+    const QString demo = assetDir() + QStringLiteral("/assets");
     if (assets == DemoAssets::All) {
         link(demo, assets_.filePath(QStringLiteral("assets")));
     } else {
@@ -145,7 +146,7 @@ void PresentationApp::drag(QPointF from, QPointF distance, int steps)
 
 QString PresentationApp::grab(const QString& name)
 {
-    const QString folder = QStringLiteral(MARLOWEN_PRESENTATION_SHOT_DIR);
+    const QString folder = screenshotDir() + QStringLiteral("/presentation");
     QDir{}.mkpath(folder);
     const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
     window_->grabWindow().save(path);

@@ -7,6 +7,7 @@
 #include "navigation/kiosk_fixture.h"
 #include "pages/apartment_selection_page/bloc/apartment_info_bloc.h"
 #include "pages/apartment_selection_page/bloc/filter_data_bloc.h"
+#include "support/build_paths.h"
 #include "themes/colors_app.h"
 
 #include <algorithm>
@@ -29,10 +30,10 @@ namespace {
 
 void save(QQuickWindow* window, const QString& name)
 {
-    QDir{}.mkpath(QStringLiteral(MARLOWEN_SCREENSHOT_DIR));
+    QDir{}.mkpath(screenshotDir());
     const QImage image = window->grabWindow();
     ASSERT_FALSE(image.isNull());
-    image.save(QStringLiteral(MARLOWEN_SCREENSHOT_DIR "/%1.png").arg(name));
+    image.save((screenshotDir() + QStringLiteral("/%1.png")).arg(name));
 }
 
 void settle(int ms)

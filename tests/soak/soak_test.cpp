@@ -140,7 +140,7 @@ TEST(SoakTest, ThousandsOfVisitsLeaveTheResidentMemoryWhereItWas)
     // 24 MB stays above that noise and below what a leak of 12 kB per cycle (a card's worth
     // of records or one plan drawing) leaves after 2000 cycles. AddressSanitizer keeps freed
     // memory in quarantine, so its RSS says nothing; there LeakSanitizer does the checking.
-    if (!kAddressSanitizer) {
+    if (!underAddressSanitizer()) {
         EXPECT_LE(after - before, 24 * 1024) << "VmRSS grew from " << before << " kB to " << after << " kB over " << cycles << " cycles";
     }
 }

@@ -8,6 +8,7 @@
 // One picture per step is saved under screenshots/e2e-<test>/.
 
 #include "e2e/kiosk_session.h"
+#include "support/log_capture.h"
 
 #include <QColor>
 #include <QDir>
@@ -175,6 +176,28 @@ struct Legibility {
     double typical{0};
 };
 
+// Whether a pixel differs between the two pictures by as much as a drawn text changes it.
+bool textChanges(const QImage& dressed, const QImage& bare, const QPoint& pixel)
+{
+    const QColor a = dressed.pixelColor(pixel);
+    const QColor b = bare.pixelColor(pixel);
+    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())}) >= 40;
+}
+
+// Some pixel of `area` is one a drawn text changes.
+bool changes(const QImage& dressed, const QImage& bare, const QRect& area)
+{
+    const QRect inside = area.intersected(bare.rect()).intersected(dressed.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            if (textChanges(dressed, bare, {x, y})) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // The text of `colour` drawn in `area` of `dressed`, against the same area of `bare`. The
 // pixels behind the text are those it changes; a text that changes (almost) none is as light
 // or as dark as what lies behind it, and then the whole area is read.
@@ -185,11 +208,8 @@ Legibility legibility(const QImage& dressed, const QImage& bare, const QRect& ar
     const QRect inside = area.intersected(bare.rect());
     for (int y = inside.top(); y <= inside.bottom(); ++y) {
         for (int x = inside.left(); x <= inside.right(); ++x) {
-            const QColor a = dressed.pixelColor(x, y);
-            const QColor b = bare.pixelColor(x, y);
-            const int change = std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
             all.emplace_back(x, y);
-            if (change >= 40) {
+            if (textChanges(dressed, bare, {x, y})) {
                 behind.emplace_back(x, y);
             }
         }
@@ -461,9 +481,20 @@ TEST_P(LegibilityTest, TextOverPicturesKeepsAContrastOfThreeToOne)
         }
         const QImage dressed = kiosk.grab();
         const Snapshot shot = kiosk.bare(sight.signs);
-        const QImage bare = kiosk.input().grab();
-        kiosk.dressed();
         ASSERT_TRUE(shot.isValid()) << where;
+        // The kiosk answers once its frame without the texts is swapped, but a busy X server may
+        // not have drawn it yet when the picture is taken over another connection. A text that
+        // shows at all changes some pixels of its box, so the picture is taken again until every
+        // box has changed; one that never changes is read as it is (and fails below).
+        const auto boxChanged = [&](const QImage& bare) {
+            return std::all_of(sight.texts.begin(), sight.texts.end(), [&](const QString& name) {
+                const auto item = shot.find(name);
+                return item && changes(dressed, bare, item->shown().translated(shot.window().topLeft()));
+            });
+        };
+        QImage bare = kiosk.input().grab();
+        (void)waitUntil([&] { return boxChanged(bare) || (bare = kiosk.input().grab(), boxChanged(bare)); }, 3000);
+        kiosk.dressed();
         (void)dressed.save(pictures.filePath(sight.step.name + QStringLiteral(".png")));
         (void)bare.save(pictures.filePath(sight.step.name + QStringLiteral("-bare.png")));
         for (const QString& name : sight.texts + sight.signs) {

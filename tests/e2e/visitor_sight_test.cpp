@@ -493,7 +493,13 @@ TEST_P(LegibilityTest, TextOverPicturesKeepsAContrastOfThreeToOne)
             });
         };
         QImage bare = kiosk.input().grab();
-        (void)waitUntil([&] { return boxChanged(bare) || (bare = kiosk.input().grab(), boxChanged(bare)); }, 3000);
+        (void)waitUntil([&] {
+            if (boxChanged(bare)) {
+                return true;
+            }
+            bare = kiosk.input().grab();
+            return false;
+        }, 3000);
         kiosk.dressed();
         (void)dressed.save(pictures.filePath(sight.step.name + QStringLiteral(".png")));
         (void)bare.save(pictures.filePath(sight.step.name + QStringLiteral("-bare.png")));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPoint>
 #include <QSize>
 #include <QString>
@@ -26,6 +27,12 @@ struct AssetSpec {
 
 // The whole list, in the order of docs/CONTENT.md.
 [[nodiscard]] const std::vector<AssetSpec>& assetCatalog();
+// The list's entry of a key; null when no asset has that key.
+[[nodiscard]] const AssetSpec* findAsset(const QString& key);
+// What keeps a decoded picture from its place, as a phrase after the file's name ("is 10x10,
+// must be 180x60"): the wrong size, a stencil without transparent or without visible pixels.
+// Empty when it fits. The kiosk and marlowen-check judge office pictures by it alike.
+[[nodiscard]] QString assetPictureProblem(const AssetSpec& spec, const QImage& image);
 
 // The size of the plans that overlay placements and markers are measured on.
 inline constexpr QSize kPlanSize{1920, 1080};

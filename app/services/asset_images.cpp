@@ -33,14 +33,9 @@ bool everyPixelOpaque(const QImage& image)
     return true;
 }
 
-QImage decode(const QString& path, const QString& key)
+// Stored the way the scene graph takes it best.
+QImage prepared(QImage image)
 {
-    QImageReader reader{path};
-    QImage image = reader.read();
-    if (image.isNull()) {
-        qCWarning(lcAssetImages).noquote() << QStringLiteral("Unable to load asset image %1: %2").arg(key, reader.errorString());
-        return {};
-    }
     if (everyPixelOpaque(image)) {
         // Plans and gallery renders are opaque (often saved with an unused alpha channel) and
         // are most of the kiosk's memory: three bytes a pixel instead of four, losslessly.
@@ -52,6 +47,43 @@ QImage decode(const QString& path, const QString& key)
         image.convertTo(QImage::Format_ARGB32_Premultiplied);
     }
     return image;
+}
+
+// The office's picture of a key, when it decodes and fits its place; otherwise null, with one
+// line that names the file and why it is not shown.
+QImage officePicture(const QString& path, const QString& key)
+{
+    QImageReader reader{path};
+    const QImage image = reader.read();
+    QString problem;
+    if (image.isNull()) {
+        problem = QStringLiteral("cannot be decoded: %1").arg(reader.errorString());
+    } else if (const AssetSpec* spec = findAsset(key)) {
+        problem = assetPictureProblem(*spec, image);
+    }
+    if (problem.isEmpty()) {
+        return image;
+    }
+    qCWarning(lcAssetImages).noquote() << QStringLiteral("Office asset %1 %2; showing the built-in %3 instead").arg(path, problem, key);
+    return {};
+}
+
+QImage decode(const AssetFolders& folders, const QString& key)
+{
+    // A broken office file (cut short by a copy, the wrong size) must not leave a black plan:
+    // the built-in picture of the same key stands in for it.
+    if (folders.fromOffice(key)) {
+        if (QImage image = officePicture(folders.officeFilePath(key), key); !image.isNull()) {
+            return prepared(std::move(image));
+        }
+    }
+    QImageReader reader{QDir{folders.builtIn}.filePath(key)};
+    QImage image = reader.read();
+    if (image.isNull()) {
+        qCWarning(lcAssetImages).noquote() << QStringLiteral("Unable to load asset image %1: %2").arg(key, reader.errorString());
+        return {};
+    }
+    return prepared(std::move(image));
 }
 
 } // namespace
@@ -77,7 +109,7 @@ QFuture<QImage> AssetImageStore::entry(const QString& key)
     const QMutexLocker lock{&mutex_};
     auto it = entries_.find(key);
     if (it == entries_.end()) {
-        it = entries_.insert(key, QtConcurrent::run(&pool_, decode, filePath(key), key));
+        it = entries_.insert(key, QtConcurrent::run(&pool_, decode, folders_, key));
     }
     return *it;
 }

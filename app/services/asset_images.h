@@ -18,7 +18,8 @@ namespace marlowen {
 // that asks for a picture still being decoded waits for that decode instead of starting another.
 class AssetImageStore {
 public:
-    // officeFolder: the office's pictures, which override the built-in ones key by key.
+    // officeFolder: the office's pictures, which override the built-in ones key by key, each
+    // one that decodes and fits its place.
     explicit AssetImageStore(QString assetsRoot, QString officeFolder = {});
     ~AssetImageStore();
     AssetImageStore(const AssetImageStore&) = delete;
@@ -31,7 +32,8 @@ public:
     [[nodiscard]] QImage image(const QString& key);
 
     [[nodiscard]] bool isCached(const QString& key) const;
-    // The file a key is read from: the office's when it has one.
+    // The file a key is read from: the office's when it has one. An office picture that does
+    // not decode or does not fit its place is shown from the built-in file instead (logged).
     [[nodiscard]] QString filePath(const QString& key) const;
     [[nodiscard]] const AssetFolders& folders() const noexcept { return folders_; }
 

@@ -1,9 +1,11 @@
+#include "services/asset_catalog.h"
 #include "services/asset_images.h"
 #include "services/custom_image_cache.h"
 #include "support/build_paths.h"
 #include "support/log_capture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QSet>
@@ -99,6 +101,89 @@ TEST(AssetImageStoreTest, OpaquePicturesAreKeptAtThreeBytesAPixelAndShownUnchang
         EXPECT_EQ(shown.format(), c.shown);
         EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32_Premultiplied), expected);
     }
+}
+
+TEST(AssetImageStoreTest, BrokenOfficePicturesFallBackToTheBuiltInOnesWithOneLineEach)
+{
+    // Built-in pictures are blue, the office's red; each office file below is broken in its
+    // own way except the last, which fits and is shown.
+    struct Case {
+        const char* key;
+        QSize officeSize; // empty: the office file holds `officeBytes`
+        QByteArray officeBytes;
+        bool truncate;
+        const char* reason; // empty: the office picture is shown
+    };
+    const Case cases[] = {
+        {"assets/gen_plans/gp_1.png", {1920, 1080}, {}, true, "cannot be decoded"},
+        {"assets/image/menu.png", {}, QByteArrayLiteral("not a picture at all"), false, "cannot be decoded"},
+        {"assets/image/logo.png", {100, 60}, {}, false, "is 100x60, must be 180x60"},
+        {"assets/objects/polygon_16.png", {40, 30}, {}, false, "has no alpha channel"},
+        {"assets/image/metro_icon.png", {24, 36}, {}, false, ""},
+    };
+    QTemporaryDir builtIn;
+    QTemporaryDir office;
+    for (const Case& c : cases) {
+        const QString key = QString::fromLatin1(c.key);
+        const AssetSpec* spec = findAsset(key);
+        ASSERT_NE(spec, nullptr) << c.key;
+        const QSize builtInSize = spec->size.isEmpty() ? QSize{40, 30} : spec->size;
+        QImage blue{builtInSize, QImage::Format_ARGB32};
+        blue.fill(Qt::blue);
+        const QString builtInFile = builtIn.filePath(key);
+        ASSERT_TRUE(QDir{}.mkpath(QFileInfo{builtInFile}.path()) && blue.save(builtInFile));
+
+        const QString officeFile = office.filePath(key.mid(7)); // under "assets/"
+        ASSERT_TRUE(QDir{}.mkpath(QFileInfo{officeFile}.path()));
+        QFile file{officeFile};
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        if (c.officeSize.isEmpty()) {
+            file.write(c.officeBytes);
+        } else {
+            // Noise, so that a cut-off file loses pixel data and not only its end marker.
+            QImage red{c.officeSize, QImage::Format_RGB32};
+            for (int y = 0; y < red.height(); ++y) {
+                for (int x = 0; x < red.width(); ++x) {
+                    red.setPixel(x, y, qRgb(0xC0 + (x * 31 + y * 17) % 64, 0, 0));
+                }
+            }
+            red.setPixel(0, 0, qRgb(0xFF, 0, 0));
+            ASSERT_TRUE(red.save(&file, "PNG"));
+            if (c.truncate) {
+                file.resize(file.size() / 2);
+            }
+        }
+    }
+
+    auto store = std::make_shared<AssetImageStore>(builtIn.path(), office.path());
+    test::LogCapture log;
+    for (const Case& c : cases) {
+        store->preload(QString::fromLatin1(c.key));
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const QString key = QString::fromLatin1(c.key);
+        const QString officeFile = office.filePath(key.mid(7));
+        const QImage shown = store->image(key);
+        ASSERT_FALSE(shown.isNull());
+        const bool fromOffice = QByteArray{c.reason}.isEmpty();
+        EXPECT_EQ(shown.pixelColor(0, 0), fromOffice ? QColor(Qt::red) : QColor(Qt::blue));
+        EXPECT_EQ(shown.size(), fromOffice ? c.officeSize : QImage{store->folders().builtIn + QLatin1Char('/') + key}.size());
+        const QStringList lines = log.warnings().filter(officeFile);
+        if (fromOffice) {
+            EXPECT_TRUE(lines.isEmpty()) << lines.join('\n').toStdString();
+        } else {
+            ASSERT_EQ(lines.size(), 1) << log.warnings().join('\n').toStdString();
+            EXPECT_TRUE(lines.front().contains(QLatin1String(c.reason))) << lines.front().toStdString();
+            EXPECT_TRUE(lines.front().contains(QStringLiteral("showing the built-in ") + key)) << lines.front().toStdString();
+        }
+    }
+    // Asked again (another screen, the provider), nothing is decoded or logged twice.
+    const qsizetype logged = log.warnings().size();
+    AssetImageProvider provider{store};
+    QSize size;
+    EXPECT_EQ(provider.requestImage(QStringLiteral("assets/gen_plans/gp_1.png"), &size, {}).pixelColor(0, 0), QColor(Qt::blue));
+    EXPECT_EQ(log.warnings().size(), logged);
 }
 
 TEST(AssetImageStoreTest, RefusesKeysOutsideTheAssetFolder)

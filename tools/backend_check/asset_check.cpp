@@ -27,73 +27,6 @@ QString sizeText(QSize size)
     return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
 }
 
-// Alpha of every pixel: whether some are see-through and some are not.
-struct Coverage {
-    bool anyTransparent{false};
-    bool anyVisible{false};
-};
-
-Coverage coverage(const QImage& picture)
-{
-    const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
-    Coverage result;
-    for (int y = 0; y < image.height() && !(result.anyTransparent && result.anyVisible); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            (qAlpha(row[x]) == 0 ? result.anyTransparent : result.anyVisible) = true;
-        }
-    }
-    return result;
-}
-
-QString pictureProblem(const AssetSpec& spec, const QImage& image)
-{
-    const QSize size = image.size();
-    switch (spec.kind) {
-    case Kind::Picture:
-    case Kind::Stencil:
-        if (size != spec.size) {
-            return QStringLiteral("is %1, must be %2").arg(sizeText(size), sizeText(spec.size));
-        }
-        break;
-    case Kind::Gallery: {
-        const double aspect = double(size.width()) / std::max(1, size.height());
-        const double wanted = double(spec.size.width()) / spec.size.height();
-        if (size.width() < spec.size.width() || size.height() < spec.size.height() || std::abs(aspect / wanted - 1.0) > 0.01) {
-            return QStringLiteral("is %1, must be at least %2 at 16:9").arg(sizeText(size), sizeText(spec.size));
-        }
-        break;
-    }
-    case Kind::Overlay: {
-        const QSize room{kPlanSize.width() - spec.placement.x(), kPlanSize.height() - spec.placement.y()};
-        if (size.width() > room.width() || size.height() > room.height()) {
-            return QStringLiteral("is %1 and placed at %2,%3, so it runs off the %4 plan (at most %5 there)")
-                .arg(sizeText(size))
-                .arg(spec.placement.x())
-                .arg(spec.placement.y())
-                .arg(sizeText(kPlanSize), sizeText(room));
-        }
-        break;
-    }
-    case Kind::Video:
-        break;
-    }
-    if (spec.kind == Kind::Stencil || spec.kind == Kind::Overlay) {
-        const QString what = spec.kind == Kind::Overlay ? QStringLiteral("an overlay") : QStringLiteral("a tinted icon");
-        if (!image.hasAlphaChannel()) {
-            return QStringLiteral("has no alpha channel: %1 is a stencil and needs transparent pixels around its shape").arg(what);
-        }
-        const Coverage alpha = coverage(image);
-        if (!alpha.anyTransparent) {
-            return QStringLiteral("has no transparent pixel: %1 is a stencil and needs transparent pixels around its shape").arg(what);
-        }
-        if (!alpha.anyVisible) {
-            return QStringLiteral("is fully transparent: %1 shows nothing").arg(what);
-        }
-    }
-    return {};
-}
-
 AssetFinding check(const AssetSpec& spec, const AssetFolders& folders)
 {
     AssetFinding finding{spec.key, {}, {}, {}, {}};
@@ -122,7 +55,7 @@ AssetFinding check(const AssetSpec& spec, const AssetFolders& folders)
         return finding;
     }
     finding.summary = sizeText(image.size());
-    if (const QString problem = pictureProblem(spec, image); !problem.isEmpty()) {
+    if (const QString problem = assetPictureProblem(spec, image); !problem.isEmpty()) {
         finding.problem = finding.file + QLatin1Char(' ') + problem;
     }
     return finding;

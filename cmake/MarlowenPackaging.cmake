@@ -16,6 +16,9 @@
 # /usr/lib/marlowen/bin with links in /usr/bin; they use the kiosk's data/app.so and settings.
 # The development tools (component tools) and the plain-install settings file (component
 # settings) are in neither package.
+#
+# Each package has its own /usr/share/doc/<package>/copyright and changelog.Debian.gz, as
+# Debian policy wants (lintian checks both packages in tests/deploy/check_package.sh).
 
 if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
   return() # Windows: the program folder from `cmake --install` is what gets deployed
@@ -89,10 +92,41 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://marlowen.invalid")
-# Libraries the binaries link come from dpkg-shlibdeps (package dpkg-dev). What is loaded at
-# run time is listed by hand: libmpv (dlopen by the video-libraries plug-in) and the QML
-# modules the screens import. Qt's SVG image plug-in comes with libqt6svg6, which app.so links,
-# and Debian 12's libqt6gui6 carries the X11 platform plug-in.
+
+# Copyright and Debian changelog of both packages. The changelog is gzipped at build time with
+# -9n (no name or time stamp in it), which is what lintian wants; its date is the build's
+# (SOURCE_DATE_EPOCH when set, so a rebuild makes the same file).
+string(TIMESTAMP MARLOWEN_DEB_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+set(MARLOWEN_DEB_VERSION "${CPACK_PACKAGE_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE}")
+foreach(package_and_component marlowen:system marlowen-tools:operator-links)
+  string(REPLACE ":" ";" package_and_component "${package_and_component}")
+  list(GET package_and_component 0 MARLOWEN_DEB_PACKAGE)
+  list(GET package_and_component 1 component)
+  set(changelog "${CMAKE_BINARY_DIR}/packaging/${MARLOWEN_DEB_PACKAGE}/changelog.Debian")
+  configure_file("${PROJECT_SOURCE_DIR}/packaging/debian/changelog.in" "${changelog}" @ONLY)
+  execute_process(COMMAND gzip -9nf "${changelog}" COMMAND_ERROR_IS_FATAL ANY)
+  install(FILES "${PROJECT_SOURCE_DIR}/packaging/debian/copyright" "${changelog}.gz"
+    DESTINATION /usr/share/doc/${MARLOWEN_DEB_PACKAGE} COMPONENT ${component} EXCLUDE_FROM_ALL)
+endforeach()
+
+# What the kiosk loads at run time without linking it, one package a line: a helper program's
+# or a QML module's package is a line here. tests/deploy/check_package.sh tours the installed
+# kiosk's screens and fails on any package it loads from outside Depends and what Depends
+# pulls in.
+list(APPEND MARLOWEN_RUNTIME_DEPENDS
+  libmpv2 # dlopen'ed by the video-libraries plug-in
+  libqt6svg6 # Qt's SVG image plug-in: every icon is an SVG; nothing links the SVG module
+  qml6-module-qtquick
+  qml6-module-qtquick-controls
+  qml6-module-qtquick-templates
+  qml6-module-qtquick-layouts
+  qml6-module-qtquick-shapes
+  qml6-module-qtquick-window
+  qml6-module-qtqml
+  qml6-module-qtqml-models
+  qml6-module-qtqml-workerscript)
+# Libraries the binaries link come from dpkg-shlibdeps (package dpkg-dev); Debian 12's
+# libqt6gui6 carries the X11 platform plug-in.
 find_program(MARLOWEN_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(MARLOWEN_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
@@ -102,20 +136,21 @@ if(MARLOWEN_DPKG_SHLIBDEPS)
 else()
   message(STATUS "dpkg-shlibdeps not found (package dpkg-dev): the Debian package lists its libraries by hand")
   set(marlowen_linked_depends
-    "libqt6core6, libqt6gui6, libqt6network6, libqt6qml6, libqt6quick6, libqt6quickcontrols2-6, "
-    "libqt6svg6, libqt6concurrent6, libqt6opengl6, libqt6dbus6, libqcoro6core0, libqcoro6network0, "
-    "libserialport0, libpugixml1v5, libsimdjson14, libxcb1, libxcb-screensaver0, libxcb-dpms0, libsystemd0, "
-    "libstdc++6, libc6, ")
+    libqt6core6 libqt6gui6 libqt6network6 libqt6qml6 libqt6quick6 libqt6quickcontrols2-6
+    libqt6concurrent6 libqt6opengl6 libqt6dbus6 libqcoro6core0 libqcoro6network0
+    libserialport0 libpugixml1v5 libsimdjson14 libxcb1 libxcb-screensaver0 libxcb-dpms0 libsystemd0
+    libstdc++6 libc6)
 endif()
-string(CONCAT CPACK_DEBIAN_PACKAGE_DEPENDS ${marlowen_linked_depends}
-  "libmpv2, "
-  "qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-templates, "
-  "qml6-module-qtquick-layouts, qml6-module-qtquick-shapes, qml6-module-qtquick-window, "
-  "qml6-module-qtqml, qml6-module-qtqml-models, qml6-module-qtqml-workerscript")
+set(marlowen_depends ${marlowen_linked_depends} ${MARLOWEN_RUNTIME_DEPENDS})
+list(REMOVE_DUPLICATES marlowen_depends)
+list(JOIN marlowen_depends ", " CPACK_DEBIAN_MAIN_PACKAGE_DEPENDS)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, libgl1-mesa-dri")
 # The tools use the kiosk's application library and settings: exactly this version of it.
 set(CPACK_DEBIAN_OPERATOR_PACKAGE_DEPENDS "marlowen (= ${CPACK_PACKAGE_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE})")
 # The settings file is the site's: dpkg keeps local changes on upgrade and asks before replacing.
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${PROJECT_SOURCE_DIR}/packaging/debian/conffiles")
+# It is the kiosk package's alone; marlowen-tools does not ship it, so it must not list it.
+set(CPACK_DEBIAN_MAIN_PACKAGE_CONTROL_EXTRA "${PROJECT_SOURCE_DIR}/packaging/debian/conffiles")
+# Control files with the modes Debian policy gives them (conffiles 0644), whatever the checkout's.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 include(CPack)

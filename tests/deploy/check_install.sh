@@ -91,7 +91,9 @@ done < <(find "$prefix" -type f \( -name 'marlowen' -o -name '*.so' -o -path '*/
 # there (port 9 refuses), draws its first frame and closes with 0.
 mkdir -p "$work/usr-bin" "$work/elsewhere"
 ln -s "$prefix/marlowen" "$work/usr-bin/marlowen"
-printf 'BASE_URL=http://127.0.0.1:9\n' >"$env_file"
+# An empty office folder of its own: the machine's /etc/marlowen/assets never shows here.
+mkdir -p "$work/office-assets"
+printf 'BASE_URL=http://127.0.0.1:9\nOFFICE_ASSETS=%s\n' "$work/office-assets" >"$env_file"
 (
   cd "$work/elsewhere" || exit 1
   MARLOWEN_REPORT_FIRST_FRAME=1 MARLOWEN_CLOSE_AFTER_FIRST_FRAME=300 \

@@ -4,10 +4,14 @@
 # as a conffile, the desktop entry, the icon and the systemd user unit; no tools or tests;
 # the run-time dependencies; and that the unpacked binaries find their libraries. The second
 # package, marlowen-tools, holds the operator tools, which run from the installed packages.
-#   check_package.sh <build dir>
+# With the screen-tour helper, the unpacked kiosk is walked through every screen and every
+# package it loaded must be one that its Depends pulls in; lintian checks both packages when
+# it is installed.
+#   check_package.sh <build dir> [<marlowen-screen-tour program>]
 set -uo pipefail
 
-build=${1:?usage: check_package.sh <build dir>}
+build=${1:?usage: check_package.sh <build dir> [<marlowen-screen-tour program>]}
+screen_tour=${2:-}
 build=$(cd "$build" && pwd)
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source_dir=$(cd "$here/../.." && pwd)
@@ -75,8 +79,20 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for dependency in libmpv2 libqt6quick6 libserialport0 qml6-module-qtquick-controls qml6-module-qtquick-shapes; do
   grep -q "$dependency" <<<"$depends" || fail "Depends lacks $dependency: $depends"
 done
+grep -q 'libqt6svg6' <<<"$depends" || fail "Depends lacks libqt6svg6 (Qt's SVG image plug-in, every icon): $depends"
 dpkg-deb -e "$deb" "$work/control"
 grep -qx /etc/marlowen/marlowen.env "$work/control/conffiles" || fail "/etc/marlowen/marlowen.env is not a conffile"
+# The tools do not ship the settings file, so they list no conffile: dpkg would otherwise
+# take the file as theirs when only they are purged.
+dpkg-deb -e "$tools_deb" "$work/tools-control"
+[[ ! -s "$work/tools-control/conffiles" ]] || fail "marlowen-tools lists conffiles it does not ship: $(cat "$work/tools-control/conffiles")"
+for package in marlowen marlowen-tools; do
+  contents="$work/contents.txt"
+  [[ $package == marlowen ]] || contents="$work/tools-contents.txt"
+  for file in copyright changelog.Debian.gz; do
+    grep -qE " \./usr/share/doc/$package/$file$" "$contents" || fail "$package lacks /usr/share/doc/$package/$file"
+  done
+done
 
 # 3. The unpacked binaries find every library (ours through $ORIGIN inside the package).
 dpkg-deb -x "$deb" "$work/root"
@@ -140,6 +156,22 @@ status=$?
 [[ $status -eq 1 ]] || fail "marlowen-check --assets on the office folder exited with $status: $(cat "$work/assets.txt")"
 grep -q "^assets/gen_plans/gp_1.png: FAIL office: .* cannot be decoded" "$work/assets.txt" || fail "the office's broken master plan was not named: $(cat "$work/assets.txt")"
 [[ $(grep -c ': ok, built-in, ' "$work/assets.txt") -eq 50 ]] || fail "the package's own assets did not all pass: $(cat "$work/assets.txt")"
+
+# 7. Every package the kiosk loads while a visitor walks through every screen is one that
+# Depends pulls in (on this machine: alternatives and virtual packages as installed here).
+if [[ -n $screen_tour ]]; then
+  "$here/package_closure.sh" "$screen_tour" "$work/root/usr/lib/marlowen" "$depends" "$work/tour" || fail "the kiosk loads packages outside its Depends"
+else
+  echo "note: no screen-tour helper given; what the kiosk loads was not checked against Depends"
+fi
+
+# 8. Debian policy on both packages.
+if command -v lintian >/dev/null; then
+  lintian --fail-on error "$deb" "$tools_deb" >"$work/lintian.txt" 2>&1 \
+    || { cat "$work/lintian.txt"; fail "lintian --fail-on error"; }
+else
+  echo "note: lintian not installed (scripts/install-deps installs it); packages not checked against Debian policy"
+fi
 
 if ((failures > 0)); then
   echo "cpack -G DEB: $failures problem(s)"

@@ -102,11 +102,40 @@ QString KioskSession::screenshotDir() const
     return pictures_.isEmpty() ? QStringLiteral(MARLOWEN_E2E_SCREENSHOT_DIR) : QStringLiteral(MARLOWEN_E2E_SCREENSHOT_DIR "-") + pictures_;
 }
 
+QString KioskSession::programFolder() const
+{
+    return installed_.isEmpty() ? dir_.filePath(QStringLiteral("program")) : installed_;
+}
+
+QString KioskSession::writeSettings() const
+{
+    // The session's own office folder (empty): the machine's /etc/marlowen/assets, if it has
+    // one, never shows in a test.
+    if (!QDir{}.mkpath(officeAssetFolder())) {
+        return QStringLiteral("cannot create %1").arg(officeAssetFolder());
+    }
+    // An installed folder's settings may be a link (to /etc/marlowen/marlowen.env in the
+    // package): it goes, so that writing never follows it.
+    const QString path = QDir{programFolder()}.filePath(QStringLiteral("data/ui_assets/.env"));
+    QFile::remove(path);
+    QFile env{path};
+    if (!env.open(QIODevice::WriteOnly)) {
+        return QStringLiteral("cannot write %1").arg(env.fileName());
+    }
+    env.write(QStringLiteral("BASE_URL=%1\nSERIAL_PORT=%2\nOFFICE_ASSETS=%3\n")
+                  .arg(backend_.origin(), dir_.filePath(QStringLiteral("serial-link")), officeAssetFolder())
+                  .toUtf8());
+    return {};
+}
+
 QString KioskSession::prepareProgramFolder()
 {
+    if (!installed_.isEmpty()) {
+        return writeSettings();
+    }
     // The program finds data/app.so and data/ui_assets/.env beside its own (resolved) file,
     // so the copy gets the program file itself and links to the rest of the build's folder.
-    const QDir program{dir_.filePath(QStringLiteral("program"))};
+    const QDir program{programFolder()};
     const QString build{programDir()};
     if (!QDir{}.mkpath(program.filePath(QStringLiteral("data/ui_assets")))) {
         return QStringLiteral("cannot create the program folder");
@@ -124,12 +153,7 @@ QString KioskSession::prepareProgramFolder()
             return QStringLiteral("cannot link %1").arg(link);
         }
     }
-    QFile env{program.filePath(QStringLiteral("data/ui_assets/.env"))};
-    if (!env.open(QIODevice::WriteOnly)) {
-        return QStringLiteral("cannot write %1").arg(env.fileName());
-    }
-    env.write(QStringLiteral("BASE_URL=%1\nSERIAL_PORT=%2\n").arg(backend_.origin(), dir_.filePath(QStringLiteral("serial-link"))).toUtf8());
-    return {};
+    return writeSettings();
 }
 
 QString KioskSession::startXServer(QString* displayName)
@@ -182,10 +206,11 @@ QString KioskSession::start()
     environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(MARLOWEN_KIOSK_PRELOAD));
     environment.insert(QStringLiteral("MARLOWEN_PROBE"), probeName);
     environment.insert(QStringLiteral("MARLOWEN_REPORT_FIRST_FRAME"), QStringLiteral("1"));
+    environment.insert(extraVariables_);
     kiosk_.setProcessEnvironment(environment);
     kiosk_.setProcessChannelMode(QProcess::MergedChannels);
     QObject::connect(&kiosk_, &QProcess::readyReadStandardOutput, [this] { kioskOutput_ += kiosk_.readAllStandardOutput(); });
-    kiosk_.start(QDir{dir_.filePath(QStringLiteral("program"))}.filePath(QStringLiteral("marlowen")), {});
+    kiosk_.start(QDir{programFolder()}.filePath(QStringLiteral("marlowen")), {});
     if (!kiosk_.waitForStarted(5000)) {
         return QStringLiteral("the kiosk did not start: %1").arg(kiosk_.errorString());
     }

@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -66,8 +67,18 @@ public:
     explicit KioskSession(demo::Texts texts = demo::Texts::Demo, QString pictures = {});
     ~KioskSession();
 
+    // Runs the kiosk of an installed program folder (a `cmake --install` prefix, an unpacked
+    // package's /usr/lib/marlowen) instead of a copy of the build's; its settings file is
+    // replaced with this session's. Call before start().
+    void useInstalledProgram(const QString& folder) { installed_ = folder; }
+    // One more variable in the kiosk's environment. Call before start().
+    void setKioskVariable(const QString& name, const QString& value) { extraVariables_.insert(name, value); }
+
     // Empty when everything is running, otherwise what went wrong.
     [[nodiscard]] QString start();
+    [[nodiscard]] qint64 kioskProcessId() const { return kiosk_.processId(); }
+    // The office asset folder the session's settings name: inside the session's own folder.
+    [[nodiscard]] QString officeAssetFolder() const { return dir_.filePath(QStringLiteral("office-assets")); }
 
     [[nodiscard]] Snapshot snapshot();
     // The state once the next frame is on the screen: what a picture taken now shows.
@@ -108,7 +119,9 @@ public:
     QStringList finish();
 
 private:
+    [[nodiscard]] QString programFolder() const;
     QString prepareProgramFolder();
+    [[nodiscard]] QString writeSettings() const;
     QString startXServer(QString* displayName);
     Snapshot request(const QByteArray& line);
 
@@ -123,6 +136,8 @@ private:
     QByteArray kioskOutput_;
     QPoint origin_;
     QString pictures_;
+    QString installed_;
+    QProcessEnvironment extraVariables_;
 };
 
 } // namespace marlowen::test

@@ -45,15 +45,22 @@ struct HostedEngine {
     MarlowenApp* start(const QString& assets) { return main(StartupContext{engine.get(), window.get(), assets, {}}); }
 };
 
-// An asset folder with the demo pictures' location and the given .env text (none if nullopt).
+// Settings of a kiosk without a back-end whose office folder is an empty one of its own, so
+// that the machine's /etc/marlowen/assets never shows in a test.
+const QByteArray kOfflineSettings{"BASE_URL=http://127.0.0.1:9\nOFFICE_ASSETS=@OFFICE@\n"};
+
+// An asset folder with the demo pictures' location and the given .env text (none if nullopt),
+// in which @OFFICE@ stands for an empty office folder inside it.
 struct AssetFolder {
     QTemporaryDir dir;
     explicit AssetFolder(const std::optional<QByteArray>& env)
     {
         if (env) {
+            const QString office = dir.filePath(QStringLiteral("office-assets"));
+            EXPECT_TRUE(QDir{}.mkpath(office));
             QFile file{dir.filePath(QStringLiteral(".env"))};
             EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(*env);
+            file.write(QByteArray{*env}.replace("@OFFICE@", office.toUtf8()));
         }
         // The pictures themselves are the build's generated ones.
         QFile::link(test::assetDir() + QStringLiteral("/assets"), dir.filePath(QStringLiteral("assets")));
@@ -65,7 +72,7 @@ TEST(StartupTest, BuildsTheRootWithTheMasterPlanAsFirstPage)
 {
     test::LogCapture log;
     HostedEngine hosted;
-    AssetFolder assets{QByteArray{"BASE_URL=http://127.0.0.1:9\n"}};
+    AssetFolder assets{kOfflineSettings};
     MarlowenApp* app = hosted.start(assets.path());
     ASSERT_NE(app, nullptr) << log.lines().join('\n').toStdString();
     EXPECT_EQ(app->rootItem()->parentItem(), hosted.window->contentItem());
@@ -76,6 +83,9 @@ TEST(StartupTest, BuildsTheRootWithTheMasterPlanAsFirstPage)
     EXPECT_EQ(current->objectName(), QStringLiteral("MainScreen"));
     EXPECT_EQ(app->router()->stack(), QStringList{QStringLiteral("MainRoute")});
     EXPECT_FALSE(log.contains(QStringLiteral("Start-up failed"))) << log.lines().join('\n').toStdString();
+    // The test's own (empty) office folder, never the machine's.
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("Office assets: %1/office-assets replaces 0 of 51 assets").arg(assets.path())))
+        << log.lines().join('\n').toStdString();
 }
 
 TEST(StartupTest, TheOfficeAssetFolderNamedInTheSettingsOverridesTheBuiltInPicturesKeyByKey)
@@ -114,7 +124,7 @@ TEST(StartupTest, AnOfficeAssetFolderThatIsNotThereIsLoggedAndTheBuiltInPictures
 TEST(StartupTest, AsksForFullScreenWithoutWaiting)
 {
     HostedEngine hosted;
-    AssetFolder assets{QByteArray{"BASE_URL=http://127.0.0.1:9\n"}};
+    AssetFolder assets{kOfflineSettings};
     auto* manager = plugins::PluginRegistry::instance().service<plugins::WindowManager>(QString::fromLatin1(plugins::kWindowManagerPluginName));
     ASSERT_NE(manager, nullptr);
     ASSERT_NE(hosted.start(assets.path()), nullptr);
@@ -158,7 +168,7 @@ TEST(StartupTest, StopsAtTheVideoEngineWhenLibmpvIsMissing)
     qputenv("MARLOWEN_MPV_LIBRARY", "/nonexistent/libmpv.so.2");
     test::LogCapture log;
     HostedEngine hosted;
-    AssetFolder assets{QByteArray{"BASE_URL=http://127.0.0.1:9\n"}};
+    AssetFolder assets{kOfflineSettings};
     EXPECT_EQ(hosted.start(assets.path()), nullptr);
     qunsetenv("MARLOWEN_MPV_LIBRARY");
     ASSERT_EQ(log.lines().size(), 1);

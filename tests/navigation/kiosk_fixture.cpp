@@ -7,6 +7,7 @@
 #include "routers/router.h"
 #include "support/build_paths.h"
 
+#include <QDir>
 #include <QFile>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -33,7 +34,10 @@ KioskFixture::KioskFixture(Options options) : backend_{std::move(options.faults)
     if (env.open(QIODevice::WriteOnly)) {
         QString origin{backend_.origin()};
         origin.insert(origin.indexOf(QLatin1String{"://"}) + 3, options.userInfo);
-        env.write(QStringLiteral("BASE_URL=%1\nSERIAL_PORT=%2\n").arg(origin, controller_.linkPath()).toUtf8());
+        // An empty office folder of its own: the machine's /etc/marlowen/assets never shows.
+        const QString office = assets_.filePath(QStringLiteral("office-assets"));
+        QDir{}.mkpath(office);
+        env.write(QStringLiteral("BASE_URL=%1\nSERIAL_PORT=%2\nOFFICE_ASSETS=%3\n").arg(origin, controller_.linkPath(), office).toUtf8());
         env.close();
     }
     QFile::link(assetDir() + QStringLiteral("/assets"), assets_.filePath(QStringLiteral("assets")));

@@ -31,9 +31,10 @@ PresentationApp::PresentationApp(DemoAssets assets, const QString& video)
     if (env.open(QIODevice::WriteOnly)) {
         // Nothing in these screens talks to the back-end.
         env.write("BASE_URL=http://127.0.0.1:9\n");
-        if (assets == DemoAssets::VideoFromOffice) {
-            env.write(QStringLiteral("OFFICE_ASSETS=%1\n").arg(assets_.filePath(QStringLiteral("office"))).toUtf8());
-        }
+        // The office folder is always one of its own (empty but for the video where one is
+        // asked for): the machine's /etc/marlowen/assets never shows.
+        QDir{}.mkpath(assets_.filePath(QStringLiteral("office")));
+        env.write(QStringLiteral("OFFICE_ASSETS=%1\n").arg(assets_.filePath(QStringLiteral("office"))).toUtf8());
     }
     const QString demo = assetDir() + QStringLiteral("/assets");
     if (assets == DemoAssets::All) {

@@ -1,5 +1,7 @@
 #include "services/asset_images.h"
 
+#include "core/health_counters.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
@@ -78,6 +80,7 @@ QFuture<QImage> AssetImageStore::entry(const QString& key)
     auto it = entries_.find(key);
     if (it == entries_.end()) {
         it = entries_.insert(key, QtConcurrent::run(&pool_, decode, filePath(key), key));
+        if (folders_.fromOffice(key)) { healthCounters().officeAssetUsed(); }
     }
     return *it;
 }

@@ -34,6 +34,9 @@ KioskFixture::KioskFixture(Options options) : backend_{std::move(options.faults)
         QString origin{backend_.origin()};
         origin.insert(origin.indexOf(QLatin1String{"://"}) + 3, options.userInfo);
         env.write(QStringLiteral("BASE_URL=%1\nSERIAL_PORT=%2\n").arg(origin, controller_.linkPath()).toUtf8());
+        for (const QString& line : options.settings) {
+            env.write((line + u'\n').toUtf8());
+        }
         env.close();
     }
     QFile::link(assetDir() + QStringLiteral("/assets"), assets_.filePath(QStringLiteral("assets")));

@@ -1,18 +1,11 @@
 #include "bloc_list.h"
 
-#include "pages/apartment_selection_page/bloc/apartment_info_bloc.h"
-#include "pages/apartment_selection_page/bloc/filter_data_bloc.h"
-#include "pages/main_page/bloc/color_light_cubit.h"
-#include "pages/main_page/bloc/load_house_bloc.h"
-#include "pages/main_page/bloc/show_info_card_bloc.h"
-#include "pages/section_page/bloc/load_section_bloc.h"
-#include "pages/section_page/bloc/show_section_info_card_bloc.h"
-#include "pages/main_page/bloc/show_menu_cubit.h"
-#include "pages/wrap_page/bloc/service_message_cubit.h"
+#include "application_holders.h"
 #include "services/com_port_commands.h"
-#include "services/write_port_command_cubit.h"
+#include "services/server_api.h"
 
 #include <stdexcept>
+#include <type_traits>
 
 namespace marlowen {
 
@@ -26,20 +19,34 @@ Service& required(Service* service, const char* holder)
     }
     return *service;
 }
+
+template <class Service>
+Service* serviceOf(const BlocDependencies& dependencies)
+{
+    if constexpr (std::is_same_v<Service, ServerApi>) {
+        return dependencies.serverApi;
+    } else {
+        static_assert(std::is_same_v<Service, ComPortCommands>, "a holder's service is one of BlocDependencies");
+        return dependencies.comPortCommands;
+    }
+}
+
+template <class Holder, class Service>
+void registerHolder(BlocScope& scope, const BlocDependencies& dependencies, const char* name)
+{
+    if constexpr (std::is_same_v<Service, NoService>) {
+        scope.registerLazy<Holder>([] { return std::make_unique<Holder>(); });
+    } else {
+        scope.registerLazy<Holder>([service = serviceOf<Service>(dependencies), name] { return std::make_unique<Holder>(required(service, name)); });
+    }
+}
 } // namespace
 
 void BlocList::initBloc(BlocScope& scope) const
 {
-    scope.registerLazy<ServiceMessageCubit>([] { return std::make_unique<ServiceMessageCubit>(); });
-    scope.registerLazy<LoadHouseBloc>([api = dependencies_.serverApi] { return std::make_unique<LoadHouseBloc>(required(api, "LoadHouseBloc")); });
-    scope.registerLazy<WritePortCommandCubit>([link = dependencies_.comPortCommands] { return std::make_unique<WritePortCommandCubit>(required(link, "WritePortCommandCubit")); });
-    scope.registerLazy<ShowInfoCardBloc>([] { return std::make_unique<ShowInfoCardBloc>(); });
-    scope.registerLazy<LoadSectionBloc>([api = dependencies_.serverApi] { return std::make_unique<LoadSectionBloc>(required(api, "LoadSectionBloc")); });
-    scope.registerLazy<ShowSectionInfoCardBloc>([] { return std::make_unique<ShowSectionInfoCardBloc>(); });
-    scope.registerLazy<ShowMenuCubit>([] { return std::make_unique<ShowMenuCubit>(); });
-    scope.registerLazy<ColorLightCubit>([] { return std::make_unique<ColorLightCubit>(); });
-    scope.registerLazy<ApartmentInfoBloc>([api = dependencies_.serverApi] { return std::make_unique<ApartmentInfoBloc>(required(api, "ApartmentInfoBloc")); });
-    scope.registerLazy<FilterDataBloc>([api = dependencies_.serverApi] { return std::make_unique<FilterDataBloc>(required(api, "FilterDataBloc")); });
+#define MARLOWEN_REGISTER_HOLDER(Holder, property, Service) registerHolder<Holder, Service>(scope, dependencies_, #Holder);
+    MARLOWEN_APPLICATION_HOLDERS(MARLOWEN_REGISTER_HOLDER)
+#undef MARLOWEN_REGISTER_HOLDER
 }
 
 } // namespace marlowen

@@ -4,6 +4,7 @@
 #include "core/developer_log.h"
 #include "core/dot_env.h"
 #include "core/my_http_overrides.h"
+#include "kiosk_metrics.h"
 #include "marlowen/engine_entry.h"
 #include "marlowen/startup_trace.h"
 #include "marlowen_app.h"
@@ -103,6 +104,7 @@ MarlowenApp* main(const StartupContext& context)
             devLog(QStringLiteral("Start-up failed: the root component could not be built: %1").arg(error));
             return nullptr;
         }
+        (void)startKioskMetrics(environment, *context.window, *comPortCommands, *app);
         return app;
     } catch (const std::exception& error) {
         devLog(QStringLiteral("Start-up failed: %1").arg(QString::fromUtf8(error.what())));

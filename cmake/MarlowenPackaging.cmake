@@ -27,9 +27,21 @@ endif()
 set(MARLOWEN_PACKAGE_PREFIX /usr/lib/marlowen)
 set(MARLOWEN_PACKAGE_SETTINGS /etc/marlowen/marlowen.env)
 
+# The package's settings are the template with the metrics file switched on in the node
+# exporter's folder: the kiosk writes it only when that folder exists (the exporter is
+# installed), so a kiosk without it only logs one line.
+set(metrics_line "METRICS_FILE=/var/lib/prometheus/node-exporter/marlowen.prom")
+file(READ "${PROJECT_SOURCE_DIR}/packaging/marlowen.env" package_settings)
+string(FIND "${package_settings}" "\n#${metrics_line}\n" metrics_at)
+if(metrics_at EQUAL -1)
+  message(FATAL_ERROR "packaging/marlowen.env has no line \"#${metrics_line}\" to switch on")
+endif()
+string(REPLACE "\n#${metrics_line}\n" "\n${metrics_line}\n" package_settings "${package_settings}")
+file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/packaging/marlowen.env" CONTENT "${package_settings}" @ONLY)
+
 # Files only the package has: absolute paths, so they never take part in a plain
 # `cmake --install --prefix <dir>` (EXCLUDE_FROM_ALL).
-install(FILES "${PROJECT_SOURCE_DIR}/packaging/marlowen.env"
+install(FILES "${CMAKE_BINARY_DIR}/packaging/marlowen.env"
   DESTINATION /etc/marlowen COMPONENT system EXCLUDE_FROM_ALL)
 install(FILES "${PROJECT_SOURCE_DIR}/packaging/marlowen.desktop"
   DESTINATION /usr/share/applications COMPONENT system EXCLUDE_FROM_ALL)

@@ -7,7 +7,10 @@ target_sources(app PRIVATE
   core/developer_log.cpp core/developer_log.h
   core/dot_env.cpp core/dot_env.h
   core/flag_labels.h
+  core/frame_clock.cpp core/frame_clock.h
+  core/health_counters.cpp core/health_counters.h
   core/log_text.cpp core/log_text.h
+  core/metrics_file.cpp core/metrics_file.h
   core/my_http_overrides.cpp core/my_http_overrides.h
   core/record_list.h
   core/state_holder.cpp core/state_holder.h)

@@ -13,19 +13,11 @@ QUrl pageUrl(const char* relativePath)
 
 AppRouter::AppRouter(QObject* parent) : QObject{parent}
 {
-    const auto add = [this](const char* name, const char* page) {
-        const QString routeName = QString::fromLatin1(name);
-        routes_.push_back({routeName, routes_.empty() ? QString{} : kebabCase(routeName), pageUrl(page)});
-    };
     // Children of the root route; the first is the initial one.
-    add("MainRoute", "pages/main_page/MainScreen.qml");
-    add("MenuRoute", "pages/menu_page/MenuScreen.qml");
-    add("SectionRoute", "pages/section_page/SectionScreen.qml");
-    add("AboutProjectRoute", "pages/about_project_page/AboutProjectScreen.qml");
-    add("CarouselRoute", "pages/carousel_page/CarouselScreen.qml");
-    add("VideoPlayerRoute", "pages/video_player_page/VideoPlayerScreen.qml");
-    add("ApartmentSelectionRoute", "pages/apartment_selection_page/ApartmentSelectionScreen.qml");
-    add("ApartmentInfoRoute", "pages/apartment_info_page/ApartmentInfoScreen.qml");
+    for (const RouteTableEntry& entry : kRouteTable) {
+        const QString routeName = QString::fromLatin1(entry.name);
+        routes_.push_back({routeName, routes_.empty() ? QString{} : kebabCase(routeName), pageUrl(entry.page)});
+    }
     stack_ << initialRoute().name;
 }
 

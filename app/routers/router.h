@@ -7,12 +7,13 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "routers/route_args.h"
+#include "routers/route_table.h"
 
 #include <vector>
 
 namespace marlowen {
 
-// One child route of the root route "/".
+// One child route of the root route "/" (from kRouteTable).
 struct RouteDefinition {
     QString name; // "MainRoute"
     QString path; // "" for the initial route, otherwise the name in kebab case
@@ -46,7 +47,7 @@ public:
     [[nodiscard]] int depth() const { return static_cast<int>(stack_.size()); }
 
     Q_INVOKABLE void push(const QString& routeName, const QVariantMap& arguments = {});
-    void pushSection(const SectionRouteArgs& arguments) { push(QStringLiteral("SectionRoute"), arguments.properties()); }
+    void pushSection(const SectionRouteArgs& arguments) { push(QString::fromLatin1(routes::kSection), arguments.properties()); }
     Q_INVOKABLE void replaceAll(const QString& routeName, const QVariantMap& arguments = {});
     Q_INVOKABLE void pop();
     // No page here ever refuses to close, so a forced pop is a pop.

@@ -1,5 +1,7 @@
 #include "services/asset_images.h"
 
+#include "core/health_counters.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
@@ -110,6 +112,7 @@ QFuture<QImage> AssetImageStore::entry(const QString& key)
     auto it = entries_.find(key);
     if (it == entries_.end()) {
         it = entries_.insert(key, QtConcurrent::run(&pool_, decode, folders_, key));
+        if (folders_.fromOffice(key)) { healthCounters().officeAssetUsed(); }
     }
     return *it;
 }

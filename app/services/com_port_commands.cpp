@@ -1,6 +1,7 @@
 #include "services/com_port_commands.h"
 
 #include "core/developer_log.h"
+#include "core/health_counters.h"
 #include "serial_port/serial_port.h"
 
 #include <QByteArray>
@@ -188,6 +189,7 @@ void ComPortCommands::write(const QString& command)
         // A short write is not retried: the rest of the command is dropped.
         const qsizetype written = port_->writeNonBlocking(wireBytes(command));
         devLog(QStringLiteral("Write Bytes: %1").arg(written));
+        healthCounters().commandWritten();
     } catch (const plugins::SerialError& error) {
         devLog(QString::fromUtf8(error.what()));
         port_->close();

@@ -3,6 +3,7 @@
 #include "core/background.h"
 #include "core/developer_log.h"
 #include "core/dot_env.h"
+#include "core/health_counters.h"
 #include "core/log_text.h"
 #include "core/my_http_overrides.h"
 #include "models/decode_error.h"
@@ -359,8 +360,10 @@ struct Decoded {
 template <class Result, class Decode>
 QCoro::Task<Result> ServerApi::request(QString path, std::vector<QueryPair> query, Decode decode)
 {
+    HealthCounters::Load load{healthCounters()};
     Answer answer{co_await send(path, std::move(query))};
     if (answer.status != 200) {
+        load.answered();
         co_return Result{};
     }
     const QString where{answer.where};
@@ -404,6 +407,7 @@ QCoro::Task<Result> ServerApi::request(QString path, std::vector<QueryPair> quer
     if (decoded.error) {
         std::rethrow_exception(decoded.error);
     }
+    load.answered();
     co_return std::move(*decoded.result);
 }
 

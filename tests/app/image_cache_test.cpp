@@ -35,6 +35,23 @@ TEST(CustomImageCacheTest, PrecachesFiftyDistinctPicturesThatTheBuildProvides)
     EXPECT_TRUE(log.warnings().isEmpty()) << log.warnings().join('\n').toStdString();
 }
 
+TEST(CustomImageCacheTest, PrecachesEveryPictureOfTheCatalogue)
+{
+    QSet<QString> pictures;
+    for (const AssetSpec& spec : assetCatalog()) {
+        if (spec.kind != AssetSpec::Kind::Video) {
+            pictures.insert(spec.key);
+        }
+    }
+    const QStringList& keys = CustomImageCache::precachedImages();
+    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()), pictures);
+    // The master plan and its controls start first, then the plans' overlays, then the galleries.
+    const auto at = [&](const char* key) { return keys.indexOf(QLatin1String{key}); };
+    EXPECT_LT(at("assets/image/right-arrow.png"), at("assets/objects/polygon_16.png"));
+    EXPECT_LT(at("assets/objects/polygon_146.png"), at("assets/objects/section_469.png"));
+    EXPECT_LT(at("assets/objects/section_787.png"), at("assets/carousel/architecture_main.png"));
+}
+
 TEST(AssetImageStoreTest, MissingPictureIsReportedOnceAndSkipped)
 {
     QTemporaryDir root;

@@ -102,6 +102,8 @@ for binary in "$work/root/usr/lib/marlowen/marlowen" "$work/root/usr/lib/marlowe
   fi
 done
 grep -q '^BASE_URL=' "$work/root/etc/marlowen/marlowen.env" || fail "the settings file has no BASE_URL"
+grep -qx 'METRICS_FILE=/var/lib/prometheus/node-exporter/marlowen.prom' "$work/root/etc/marlowen/marlowen.env" \
+  || fail "the settings file does not name the node exporter's metrics file"
 
 # 4. The desktop entry and the unit pass their validators (packages desktop-file-utils, systemd).
 if command -v desktop-file-validate >/dev/null; then

@@ -38,6 +38,9 @@ KioskFixture::KioskFixture(Options options) : backend_{std::move(options.faults)
         const QString office = assets_.filePath(QStringLiteral("office-assets"));
         QDir{}.mkpath(office);
         env.write(QStringLiteral("BASE_URL=%1\nSERIAL_PORT=%2\nOFFICE_ASSETS=%3\n").arg(origin, controller_.linkPath(), office).toUtf8());
+        for (const QString& line : options.settings) {
+            env.write((line + u'\n').toUtf8());
+        }
         env.close();
     }
     QFile::link(assetDir() + QStringLiteral("/assets"), assets_.filePath(QStringLiteral("assets")));

@@ -35,6 +35,8 @@ public:
         QString userInfo;
         // The demo quarter's apartments times this.
         int scale{1};
+        // More settings lines ("KEY=value") after the address and the serial port.
+        QStringList settings;
     };
     KioskFixture() : KioskFixture(Options{}) {}
     explicit KioskFixture(Options options);

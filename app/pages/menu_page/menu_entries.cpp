@@ -1,7 +1,6 @@
 #include "pages/menu_page/menu_entries.h"
 
-#include "routers/navigation.h"
-#include "routers/router.h"
+#include "routers/route_table.h"
 
 #include <QQmlEngine>
 #include <QVariantMap>
@@ -15,21 +14,13 @@ MenuEntries* MenuEntries::create(QQmlEngine* engine, QJSEngine* /*scriptEngine*/
 
 std::vector<MenuEntry> MenuEntries::entries()
 {
-    const std::vector<MenuEntry> all{
-        {QStringLiteral("Генплан"), QStringLiteral("MainRoute"), false},
-        {QStringLiteral("О квартале"), QStringLiteral("AboutProjectRoute"), false},
-        {QStringLiteral("Подбор квартиры"), QStringLiteral("ApartmentSelectionRoute"), false},
-        {QStringLiteral("Видео «Marlowen»"), QStringLiteral("VideoPlayerRoute"), true},
-    };
-    // An entry appears once its screen is in the route table; the order stays.
-    const AppRouter probe;
-    std::vector<MenuEntry> present;
-    for (const MenuEntry& entry : all) {
-        if (probe.route(entry.route) != nullptr) {
-            present.push_back(entry);
+    std::vector<MenuEntry> menu;
+    for (const RouteTableEntry& route : kRouteTable) {
+        if (route.menuLabel != nullptr) {
+            menu.push_back({QString::fromUtf8(route.menuLabel), QString::fromLatin1(route.name), route.menuIsVideo});
         }
     }
-    return present;
+    return menu;
 }
 
 QVariantList MenuEntries::entriesForQml() const

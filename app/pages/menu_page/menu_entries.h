@@ -19,7 +19,7 @@ struct MenuEntry {
     bool isVideo{false}; // shows a play sign after its label
 };
 
-// The main menu's entries in order; only those whose screen exists.
+// The main menu's entries in order: the routes of kRouteTable that have a menu label.
 class MenuEntries : public QObject {
     Q_OBJECT
     QML_ELEMENT

@@ -223,7 +223,7 @@ void VideoPlayerState::close()
         player_->stop();
     }
     if (AppRouter* router = Navigation::router()) {
-        router->replaceAll(QStringLiteral("MenuRoute"));
+        router->replaceAll(QString::fromLatin1(routes::kMenu));
     }
 }
 

@@ -49,7 +49,7 @@ void ScreenActions::menuItem(const QString& routeName) const
 void ScreenActions::openMenu() const
 {
     if (AppRouter* r = router()) {
-        r->push(QStringLiteral("MenuRoute"));
+        r->push(QString::fromLatin1(routes::kMenu));
     }
 }
 

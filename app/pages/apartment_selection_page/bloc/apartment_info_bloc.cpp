@@ -52,16 +52,21 @@ ApartmentInfoBloc::~ApartmentInfoBloc() = default;
 
 ApartmentInfoBloc::Kind ApartmentInfoBloc::kind() const
 {
-    switch (state().index()) {
-    case 1:
-        return Kind::Loading;
-    case 2:
-        return Kind::Loaded;
-    case 3:
-        return Kind::FilterUserData;
-    default:
-        return Kind::Initial;
-    }
+    return std::visit(
+        [](const auto& state) {
+            using State = std::decay_t<decltype(state)>;
+            if constexpr (std::is_same_v<State, LoadingApartmentState>) {
+                return Kind::Loading;
+            } else if constexpr (std::is_same_v<State, LoadedApartmentState>) {
+                return Kind::Loaded;
+            } else if constexpr (std::is_same_v<State, LoadedFilterUserDataState>) {
+                return Kind::FilterUserData;
+            } else {
+                static_assert(std::is_same_v<State, ApartmentInfoInitial>, "every state has its kind");
+                return Kind::Initial;
+            }
+        },
+        state());
 }
 
 int ApartmentInfoBloc::count() const

@@ -23,6 +23,7 @@
 #include "services/asset_images.h"
 #include "services/converter_svg_to_png.h"
 #include "services/custom_image_cache.h"
+#include "support/build_paths.h"
 #include "support/http_test_server.h"
 #include "support/log_capture.h"
 #include "widgets/image_custom_widget/plan_cache.h"
@@ -141,7 +142,7 @@ QStringList assetKeys(std::int64_t group)
 // One request for each picture of the group, all decoded beforehand: time per request.
 void BM_AssetRequest(benchmark::State& state)
 {
-    auto store{std::make_shared<marlowen::AssetImageStore>(QStringLiteral(MARLOWEN_ASSET_DIR))};
+    auto store{std::make_shared<marlowen::AssetImageStore>(marlowen::test::assetDir())};
     const QStringList keys{assetKeys(state.range(0))};
     for (const QString& key : keys) {
         store->preload(key);

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 class QQmlEngine;
@@ -35,6 +36,9 @@ public:
         QString userInfo;
         // The demo quarter's apartments times this.
         int scale{1};
+        // Called with the kiosk's window once the back-end and the controller are up, before
+        // the kiosk starts (a start-up benchmark sees the window's first frame).
+        std::function<void(QQuickWindow&)> beforeStart;
     };
     KioskFixture() : KioskFixture(Options{}) {}
     explicit KioskFixture(Options options);

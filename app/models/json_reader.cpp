@@ -1,5 +1,7 @@
 #include "models/json_reader.h"
 
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace marlowen::json {
@@ -287,14 +289,38 @@ ObjectReader::ObjectReader(Element value, const PathNode* at)
 
 namespace {
 
-// Keys are short: comparing them in place is cheaper than a call to memcmp.
+template <class Word>
+inline Word load(const char* bytes) noexcept
+{
+    Word word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+// Keys are short (most 4 to 24 bytes) and looked up tens of thousands of times per answer:
+// they are compared a machine word at a time, the last word overlapping the one before, with
+// no call and no loop over single characters.
 inline bool sameKey(std::string_view a, std::string_view b) noexcept
 {
-    if (a.size() != b.size()) {
+    const std::size_t size{a.size()};
+    if (size != b.size()) {
         return false;
     }
-    for (std::size_t i{0}; i < a.size(); ++i) {
-        if (a[i] != b[i]) {
+    const char* x{a.data()};
+    const char* y{b.data()};
+    if (size >= 8) {
+        for (std::size_t i{0}; i + 8 < size; i += 8) {
+            if (load<std::uint64_t>(x + i) != load<std::uint64_t>(y + i)) {
+                return false;
+            }
+        }
+        return load<std::uint64_t>(x + size - 8) == load<std::uint64_t>(y + size - 8);
+    }
+    if (size >= 4) {
+        return load<std::uint32_t>(x) == load<std::uint32_t>(y) && load<std::uint32_t>(x + size - 4) == load<std::uint32_t>(y + size - 4);
+    }
+    for (std::size_t i{0}; i < size; ++i) {
+        if (x[i] != y[i]) {
             return false;
         }
     }

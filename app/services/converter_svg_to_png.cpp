@@ -205,6 +205,26 @@ void restyleGroupChild(pugi::xml_node& child, const ClassAndStyle& attributes, c
     }
 }
 
+// The elements inside `top`, not counting it.
+std::size_t elementsBelow(const pugi::xml_node& top)
+{
+    std::size_t elements{0};
+    for (pugi::xml_node node{top.first_child()}; node;) {
+        if (node.type() == pugi::node_element) {
+            ++elements;
+        }
+        if (const pugi::xml_node child{node.first_child()}) {
+            node = child;
+            continue;
+        }
+        while (node != top && !node.next_sibling()) {
+            node = node.parent();
+        }
+        node = node == top ? pugi::xml_node{} : node.next_sibling();
+    }
+    return elements;
+}
+
 // The inner text of a style element: its text and CDATA descendants joined in order. The usual
 // element holds one text node, read in place; otherwise the text is joined into `joined`.
 std::string_view styleText(const pugi::xml_node& styleElement, std::string& joined)
@@ -369,22 +389,7 @@ std::string ConverterSvgToPng::restyle(std::string_view svgText)
     }
     pugi::xml_document document;
     parse(document, svgText);
-    std::size_t elements{0};
-    for (pugi::xml_node node{document.first_child()}; node;) {
-        if (node.type() == pugi::node_element && ++elements > kMaxElements) {
-            throw PlanError{"the plan has more than " + std::to_string(kMaxElements) + " elements"};
-        }
-        if (const pugi::xml_node child{node.first_child()}) {
-            node = child;
-            continue;
-        }
-        while (node && !node.next_sibling()) {
-            node = node.parent();
-        }
-        if (node) {
-            node = node.next_sibling();
-        }
-    }
+    // The element count is bounded by the rewrite's own walk, before it changes anything.
     _getNewXmlDocument(document);
     StringWriter writer;
     writer.text.reserve(svgText.size() + svgText.size() / 4);
@@ -394,6 +399,16 @@ std::string ConverterSvgToPng::restyle(std::string_view svgText)
 
 void ConverterSvgToPng::_getNewXmlDocument(pugi::xml_document& document)
 {
+    // Every element counts towards kMaxElements, those inside a subtree the walk passes over
+    // too; the walk is the only one over the whole document (each step of it is a call into
+    // pugixml, and on a small plan the walks were a fifth of the restyling).
+    std::size_t elements{0};
+    const auto count = [&elements](std::size_t more) {
+        elements += more;
+        if (elements > kMaxElements) {
+            throw PlanError{"the plan has more than " + std::to_string(kMaxElements) + " elements"};
+        }
+    };
     // One walk finds what the steps need. Whether a pattern goes depends only on its own child
     // count, which nothing before it in document order changes, so it is decided on the way;
     // nothing inside a pattern that goes, or inside the style element that goes, is looked at
@@ -405,6 +420,7 @@ void ConverterSvgToPng::_getNewXmlDocument(pugi::xml_document& document)
     for (pugi::xml_node node{document.first_child()}; node;) {
         bool descend{node.type() == pugi::node_element};
         if (descend) {
+            count(1);
             // Compared in place: a name is NUL-terminated, and most names are not these three.
             const char* name{node.name()};
             if (name[0] == 'g' && name[1] == '\0') {
@@ -415,6 +431,9 @@ void ConverterSvgToPng::_getNewXmlDocument(pugi::xml_document& document)
             } else if (name[0] == 's' && !style && std::strcmp(name, "style") == 0) {
                 style = node;
                 descend = false;
+            }
+            if (!descend) {
+                count(elementsBelow(node));
             }
         }
         if (descend) {

@@ -1,11 +1,14 @@
 // Master plan under load: frame-time percentiles while the lighting menu opens and closes and
-// house cards open, and tap-to-byte latency at the light controller.
+// house cards open. Only the spans in which something moves are timed, from the tap until the
+// menu and the card are at rest: the pauses between them draw nothing and are no frames. Tap to
+// the controller's last byte is measured by the visitor benchmark, through the X server.
 //   xvfb-run -a -s "-screen 0 1920x1080x24 +extension GLX" env LD_PRELOAD=<shim> marlowen-master-plan-bench
 // Xvfb has no vsync: frame intervals are render times, not a 60 Hz cadence.
 
+#include "event_wait.h"
+#include "frame_clock.h"
 #include "navigation/kiosk_fixture.h"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -14,9 +17,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <functional>
+#include <utility>
 #include <vector>
 
+using marlowen::bench::FrameClock;
 using marlowen::test::KioskFixture;
 
 namespace {
@@ -38,9 +45,9 @@ Stats stats(std::vector<double> values)
     return {at(0.5), at(0.95), values.back(), values.size()};
 }
 
-void print(const char* what, const Stats& s, const char* unit)
+void print(const char* what, const Stats& s, int over)
 {
-    std::printf("%-44s n=%-5zu median %7.2f %s  p95 %7.2f %s  max %7.2f %s\n", what, s.count, s.median, unit, s.p95, unit, s.max, unit);
+    std::printf("%-44s n=%-5zu median %7.2f ms  p95 %7.2f ms  max %7.2f ms  over16.7 %d\n", what, s.count, s.median, s.p95, s.max, over);
 }
 
 } // namespace
@@ -58,42 +65,41 @@ int main(int argc, char** argv)
     }
     (void)kiosk.serialUntil("F999C1;");
 
-    // Frame intervals while the menu animates (350 ms each way) and cards open and close.
+    // A tap on the item once the window is at rest, and the frames until `atRest` holds again
+    // (the tap counts as the start of the first frame).
     std::vector<double> intervals;
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = -1;
-    QObject::connect(kiosk.window(), &QQuickWindow::frameSwapped, kiosk.window(), [&] {
-        const qint64 now = clock.nsecsElapsed();
-        if (last >= 0) {
-            intervals.push_back(static_cast<double>(now - last) / 1e6);
+    const auto timedTap = [&](QQuickItem* item, const std::function<bool()>& atRest) {
+        if (item == nullptr) {
+            return;
         }
-        last = now;
-    }, Qt::DirectConnection);
+        (void)marlowen::bench::nextFrame(kiosk.window());
+        marlowen::bench::pause(100);
+        FrameClock clock{*kiosk.window(), FrameClock::FirstInterval::FromStart};
+        clock.start();
+        kiosk.tapAt(item->mapToScene(QPointF{item->width() / 2, item->height() / 2}));
+        // Past the 350 ms the menu and the card take; then until they have stopped.
+        marlowen::bench::pause(380);
+        (void)marlowen::bench::waitFor(atRest, 5000);
+        (void)marlowen::bench::nextFrame(kiosk.window());
+        clock.stop();
+        const std::vector<double> span{clock.intervals()};
+        intervals.insert(intervals.end(), span.begin(), span.end());
+    };
     QQuickItem* arrow = kiosk.find(QStringLiteral("arrowButton"));
+    QQuickItem* menu = kiosk.find(QStringLiteral("animatedMenu"));
+    double lastWidth{-1};
+    // The menu's width holds still from one look to the next.
+    const auto menuStill = [&] {
+        const double width{menu != nullptr ? menu->width() : 0};
+        return std::exchange(lastWidth, width) == width;
+    };
     for (int round = 0; round < 6; ++round) {
-        if (arrow != nullptr) {
-            kiosk.tap(arrow);
-        }
-        kiosk.tap(kiosk.find(QStringLiteral("infoButton_%1").arg(round % 2 == 0 ? 17 : 16)));
-        (void)marlowen::test::waitUntil([] { return false; }, 450);
+        lastWidth = -1;
+        timedTap(arrow, menuStill);
+        QQuickItem* info = kiosk.find(QStringLiteral("infoButton_%1").arg(round % 2 == 0 ? 17 : 16));
+        timedTap(info, [] { return true; });
     }
-    print("frame interval, menu animating + cards", stats(intervals), "ms");
-
-    // Tap to the command's last byte at the controller.
-    std::vector<double> latencies;
-    QQuickItem* overlay = kiosk.find(QStringLiteral("overlay_17"));
-    for (int i = 0; i < 40; ++i) {
-        QElapsedTimer tap;
-        tap.start();
-        kiosk.tap(overlay);
-        const QByteArray bytes = kiosk.serialUntil(";", 2000);
-        latencies.push_back(static_cast<double>(tap.nsecsElapsed()) / 1e6);
-        if (!bytes.endsWith(';')) {
-            std::fprintf(stderr, "no command arrived\n");
-            return 1;
-        }
-    }
-    print("tap -> last byte at the controller", stats(latencies), "ms");
+    const int over = static_cast<int>(std::count_if(intervals.begin(), intervals.end(), [](double ms) { return ms > 1000.0 / 60; }));
+    print("frame interval, menu animating + cards", stats(intervals), over);
     return 0;
 }

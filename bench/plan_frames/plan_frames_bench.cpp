@@ -12,17 +12,22 @@
 // covers (915x520, synchronous too) and the full-screen pictures (asynchronous items).
 //
 // Frames: a 1920x1080 window kept drawing by a spinning square, with plan views made in it as
-// the kiosk makes them, a first look-up of a URL (fetched from a local server, restyled,
-// parsed, drawn) or a view of a URL already drawn; the intervals between swapped frames from
-// the view's creation until it has shown its plan, and the longest the UI thread went without
-// running its event loop meanwhile. Runs under a display (OpenGL); bench/plan_frames/run
-// provides one. Xvfb has no vsync, so the intervals are the cost of a frame.
+// the kiosk makes them when a visitor taps (a card opened, the details shown), a first look-up
+// of a URL (fetched from a local server, restyled, parsed, rasterised) or a view of a URL
+// already drawn; from the view's creation until its raster is on the screen (read back from
+// the X server), the time (the benchmark's time, to_screen_ms the longest), the intervals
+// between swapped frames and the longest the UI thread went without running its event loop.
+// Runs under a display (OpenGL); bench/plan_frames/run provides one. Xvfb has no vsync, so
+// the intervals are the cost of a frame.
 
+#include "event_wait.h"
 #include "frame_clock.h"
+#include "plan_on_screen.h"
 #include "sample_plans.h"
 #include "services/asset_images.h"
 #include "services/converter_svg_to_png.h"
 #include "services/custom_image_cache.h"
+#include "support/build_paths.h"
 #include "support/http_test_server.h"
 #include "support/log_capture.h"
 #include "widgets/image_custom_widget/plan_cache.h"
@@ -50,7 +55,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using marlowen::test::waitUntil;
+using marlowen::bench::waitFor;
 
 using marlowen::bench::FrameClock;
 using marlowen::bench::largePlan;
@@ -141,7 +146,7 @@ QStringList assetKeys(std::int64_t group)
 // One request for each picture of the group, all decoded beforehand: time per request.
 void BM_AssetRequest(benchmark::State& state)
 {
-    auto store{std::make_shared<marlowen::AssetImageStore>(QStringLiteral(MARLOWEN_ASSET_DIR))};
+    auto store{std::make_shared<marlowen::AssetImageStore>(marlowen::test::assetDir())};
     const QStringList keys{assetKeys(state.range(0))};
     for (const QString& key : keys) {
         store->preload(key);
@@ -165,6 +170,7 @@ void BM_AssetRequest(benchmark::State& state)
 BENCHMARK(BM_AssetRequest)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 struct Stage {
+    marlowen::test::XDisplay display;
     QQmlEngine engine;
     QQuickWindow window;
     marlowen::test::HttpTestServer server;
@@ -175,11 +181,12 @@ struct Stage {
         server.handlePrefix("/plans/", [](const marlowen::test::RecordedRequest& request) {
             return marlowen::test::CannedResponse{200, "image/svg+xml", plan(request.path.find("large") != std::string::npos ? 1 : 0), {}};
         });
+        (void)display.open(qEnvironmentVariable("DISPLAY"));
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         window.setColor(Qt::white);
         window.setGeometry(0, 0, 1920, 1080);
         window.show();
-        (void)waitUntil([this] { return window.isExposed(); }, 5000);
+        (void)waitFor([this] { return window.isExposed(); }, 5000);
         QQmlComponent component{&engine};
         component.setData("import QtQuick\nRectangle { x: 1700; y: 900; width: 100; height: 100; color: \"teal\";"
                           " RotationAnimation on rotation { from: 0; to: 360; duration: 1000; loops: Animation.Infinite } }",
@@ -206,10 +213,10 @@ Stage& stage()
     return *instance;
 }
 
+// The widget's plan raster is on the screen.
 bool showsPlan(QQuickItem* widget)
 {
-    auto* view{widget->findChild<QQuickItem*>(QStringLiteral("planSvg"))};
-    return view != nullptr && view->property("hasPicture").toBool();
+    return marlowen::bench::planOnScreen(stage().display, widget->findChild<QQuickItem*>(QStringLiteral("planSvg")));
 }
 
 // range(0): plan; range(1): box (3: no view at all, the floor); range(2): 1 = the URL was drawn before (cache hit), 0 = first
@@ -227,31 +234,32 @@ void BM_Frames(benchmark::State& state)
     marlowen::planWorkers().waitForDone();
     FrameClock clock{s.window, FrameClock::FirstInterval::FromStart, true};
     bool shownAll{true};
+    double longestToScreen{0};
     for (auto _ : state) {
         for (int round{0}; round < (large ? 2 : 5); ++round) {
             const QString url{s.server.origin() + QStringLiteral("/plans/%1-%2.svg").arg(++serial).arg(state.range(0) == 1 ? "large" : "demo")};
             if (cached) {
                 // The card's thumbnail drew it first.
                 auto thumbnail{s.view(url, kBoxes[0])};
-                shownAll = waitUntil([&] { return showsPlan(thumbnail.get()); }, waitMs) && shownAll;
-                (void)waitUntil([] { return false; }, 50);
+                shownAll = waitFor([&] { return showsPlan(thumbnail.get()); }, waitMs) && shownAll;
+                (void)waitFor([] { return false; }, 50);
             }
-            (void)waitUntil([] { return false; }, 100);
+            (void)waitFor([] { return false; }, 100);
             const auto started{Clock::now()};
             clock.start();
             if (state.range(1) == 3) {
                 // No view: what the spinner's frames cost on this machine now.
-                (void)waitUntil([] { return false; }, 300);
+                (void)waitFor([] { return false; }, 300);
                 clock.stop();
                 state.SetIterationTime(std::chrono::duration<double>(Clock::now() - started).count());
                 continue;
             }
             auto widget{s.view(url, box)};
-            shownAll = waitUntil([&] { return showsPlan(widget.get()); }, waitMs) && shownAll;
-            const int swapped{clock.swapped()};
-            (void)waitUntil([&] { return clock.swapped() >= swapped + 3; }, 10000);
+            shownAll = waitFor([&] { return showsPlan(widget.get()); }, waitMs) && shownAll;
             clock.stop();
-            state.SetIterationTime(std::chrono::duration<double>(Clock::now() - started).count());
+            const double toScreen{std::chrono::duration<double>(Clock::now() - started).count()};
+            longestToScreen = std::max(longestToScreen, toScreen);
+            state.SetIterationTime(toScreen);
         }
     }
     const std::vector<double> intervals{clock.intervals()};
@@ -266,6 +274,9 @@ void BM_Frames(benchmark::State& state)
     }
     reportFrames(state, intervals);
     state.counters["ui_gap_ms"] = clock.uiGap();
+    if (!box.isEmpty()) {
+        state.counters["to_screen_ms"] = longestToScreen * 1000;
+    }
 }
 BENCHMARK(BM_Frames)
     ->Args({0, 3, 0})

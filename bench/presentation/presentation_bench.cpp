@@ -5,6 +5,7 @@
 // while something moves the window draws as fast as it can: the intervals between swapped
 // frames are the cost of a frame.
 
+#include "event_wait.h"
 #include "frame_clock.h"
 #include "marlowen_app.h"
 #include "pages/video_player_page/video_player_state.h"
@@ -35,7 +36,7 @@ using Clock = std::chrono::steady_clock;
 using marlowen::bench::FrameClock;
 using marlowen::bench::reportFrames;
 using marlowen::test::PresentationApp;
-using marlowen::test::waitUntil;
+using marlowen::bench::waitFor;
 
 // The architecture gallery, shown and settled on its first page.
 QQuickItem* openGallery(PresentationApp& app)
@@ -79,7 +80,7 @@ void BM_GalleryPageAnimation(benchmark::State& state)
         const auto start = Clock::now();
         clock.start();
         QMetaObject::invokeMethod(controller, forwards ? "nextPage" : "previousPage");
-        if (!waitUntil([&] { return controller->property("currentPage").toInt() == target && atRest(carousel); }, 5000)) {
+        if (!waitFor([&] { return controller->property("currentPage").toInt() == target && atRest(carousel); }, 5000)) {
             state.SkipWithError("the page did not settle");
             return;
         }
@@ -109,7 +110,7 @@ void BM_GalleryDrag(benchmark::State& state)
         const auto start = Clock::now();
         clock.start();
         app.drag(QPointF{forwards ? 1400.0 : 500.0, 540}, QPointF{forwards ? -900.0 : 900.0, 0}, 30);
-        if (!waitUntil([&] { return controller->property("currentPage").toInt() != page && atRest(carousel); }, 5000)) {
+        if (!waitFor([&] { return controller->property("currentPage").toInt() != page && atRest(carousel); }, 5000)) {
             state.SkipWithError("the drag did not settle on another page");
             return;
         }
@@ -134,7 +135,7 @@ void BM_VideoPlayback(benchmark::State& state)
     auto* screen = app.waitForPage(QStringLiteral("VideoPlayerScreen"));
     auto* view = screen ? qobject_cast<marlowen::plugins::MpvVideoItem*>(app.item(QStringLiteral("videoView"))) : nullptr;
     auto* playerState = screen ? screen->findChild<marlowen::VideoPlayerState*>(QStringLiteral("videoPlayerState")) : nullptr;
-    if (view == nullptr || playerState == nullptr || !waitUntil([&] { return playerState->player()->playing(); }, 20000)) {
+    if (view == nullptr || playerState == nullptr || !waitFor([&] { return playerState->player()->playing(); }, 20000)) {
         state.SkipWithError("the video did not start");
         return;
     }
@@ -145,7 +146,7 @@ void BM_VideoPlayback(benchmark::State& state)
         const double positionBefore = player->position();
         const auto start = Clock::now();
         clock.start();
-        (void)waitUntil([] { return false; }, 10000);
+        (void)waitFor([] { return false; }, 10000);
         clock.stop();
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         state.SetIterationTime(seconds);

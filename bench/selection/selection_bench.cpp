@@ -8,6 +8,7 @@
 // Runs under a display (OpenGL); bench/selection/run provides one. Xvfb has no vsync, so the
 // intervals between swapped frames are the cost of a frame.
 
+#include "event_wait.h"
 #include "blocs.h"
 #include "navigation/kiosk_fixture.h"
 #include "pages/apartment_selection_page/bloc/apartment_info_bloc.h"
@@ -32,13 +33,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using marlowen::test::KioskFixture;
-using marlowen::test::waitUntil;
+using marlowen::bench::waitFor;
 
 struct Figures {
     std::size_t frames{0};
     double median{0};
     double p95{0};
     double max{0};
+    std::size_t over{0}; // frames over 16.7 ms
 };
 
 Figures summarise(std::vector<double> intervals)
@@ -52,12 +54,13 @@ Figures summarise(std::vector<double> intervals)
     figures.median = intervals[intervals.size() / 2];
     figures.p95 = intervals[std::min(intervals.size() - 1, intervals.size() * 95 / 100)];
     figures.max = intervals.back();
+    figures.over = static_cast<std::size_t>(std::count_if(intervals.begin(), intervals.end(), [](double ms) { return ms > 1000.0 / 60; }));
     return figures;
 }
 
 void print(const char* what, const Figures& f)
 {
-    std::printf("%-34s frames %5zu  median %6.2f ms  p95 %6.2f ms  max %6.2f ms\n", what, f.frames, f.median, f.p95, f.max);
+    std::printf("%-34s frames %5zu  median %6.2f ms  p95 %6.2f ms  max %6.2f ms  over16.7 %zu\n", what, f.frames, f.median, f.p95, f.max, f.over);
 }
 
 // Moves the list by `step` px after every swapped frame until `distance` is covered; returns
@@ -83,13 +86,15 @@ std::vector<double> scroll(QQuickWindow* window, QQuickItem* list, double step, 
         window->update();
     });
     window->update();
-    (void)waitUntil([&] { return done; }, 600000);
+    (void)waitFor([&] { return done; }, 600000);
     QObject::disconnect(connection);
     return intervals;
 }
 
 std::vector<double> expand(QQuickWindow* window, KioskFixture& kiosk, QQuickItem* card)
 {
+    QQuickItem* toggle = card->findChild<QQuickItem*>(QStringLiteral("cardToggle"));
+    (void)marlowen::bench::nextFrame(window);
     std::vector<double> intervals;
     std::optional<Clock::time_point> last;
     const auto connection = QObject::connect(window, &QQuickWindow::frameSwapped, card, [&] {
@@ -99,8 +104,8 @@ std::vector<double> expand(QQuickWindow* window, KioskFixture& kiosk, QQuickItem
         }
         last = now;
     });
-    kiosk.tap(card->findChild<QQuickItem*>(QStringLiteral("cardToggle")));
-    (void)waitUntil([card] { return card->height() == 1017; }, 2000);
+    kiosk.tapAt(toggle->mapToScene(QPointF{toggle->width() / 2, toggle->height() / 2}));
+    (void)waitFor([card] { return card->height() == 1017; }, 2000);
     QObject::disconnect(connection);
     return intervals;
 }
@@ -131,8 +136,8 @@ std::vector<double> framesUntil(QQuickWindow* window, const std::function<bool()
         window->update();
     });
     window->update();
-    (void)waitUntil(done, 120000);
-    (void)waitUntil([] { return false; }, settleMs);
+    (void)waitFor(done, 120000);
+    (void)waitFor([] { return false; }, settleMs);
     QObject::disconnect(connection);
     return intervals;
 }
@@ -159,8 +164,8 @@ int main(int argc, char** argv)
     }
     kiosk.tap(kiosk.find(QStringLiteral("appBarMenuButton")));
     QQuickItem* entry = kiosk.waitFor(QStringLiteral("menuItem_ApartmentSelectionRoute"));
-    (void)waitUntil([] { return false; }, 400);
-    (void)waitUntil([] { return false; }, 1000);
+    (void)waitFor([] { return false; }, 400);
+    (void)waitFor([] { return false; }, 1000);
     const double residentBefore = residentMb();
     kiosk.tap(entry);
     auto& holder = marlowen::Blocs::rootScope()->get<marlowen::ApartmentInfoBloc>();
@@ -171,9 +176,9 @@ int main(int argc, char** argv)
         return 1;
     }
     QQuickItem* list = kiosk.waitFor(QStringLiteral("apartmentList"));
-    (void)waitUntil([] { return false; }, 500);
+    (void)waitFor([] { return false; }, 500);
     if (!screenshot.isEmpty()) {
-        (void)waitUntil([] { return false; }, 1500); // the thumbnails of the first cards
+        (void)waitFor([] { return false; }, 1500); // the thumbnails of the first cards
         kiosk.window()->grabWindow().save(screenshot);
     }
 
@@ -186,7 +191,7 @@ int main(int argc, char** argv)
     const double distance = std::min(cardsHeight, 1000 * (137.0 + 24.0)) - 900.0;
     print("scroll the whole list, 30 px/frame", summarise(scroll(kiosk.window(), list, 30.0, distance)));
     list->setProperty("contentY", 0.0);
-    (void)waitUntil([] { return false; }, 300);
+    (void)waitFor([] { return false; }, 300);
 
     const auto& flats = std::get<marlowen::LoadedApartmentState>(holder.state()).flats;
     QQuickItem* card = kiosk.find(QStringLiteral("apartmentCard_%1").arg(flats.front()->id));
@@ -201,8 +206,8 @@ int main(int argc, char** argv)
     (void)kiosk.waitFor(QStringLiteral("MainScreen"));
     holder.add(marlowen::FilterFloorSave{1000, 1000});
     holder.filterApartmentInfo();
-    (void)waitUntil([&] { return holder.loaded(); }, 30000);
-    (void)waitUntil([] { return false; }, 2000);
+    (void)waitFor([&] { return holder.loaded(); }, 30000);
+    (void)waitFor([] { return false; }, 2000);
     std::printf("resident memory: before the visit %.0f MB, with the list %.0f MB, after it was replaced %.0f MB (%d apartments now)\n",
                 residentBefore, residentWithList, residentMb(), holder.count());
     return 0;

@@ -93,19 +93,26 @@ bool XDisplay::open(const QString& name)
 
 QImage XDisplay::grab()
 {
-    if (!valid_) {
+    return grab(QRect{0, 0, width_, height_});
+}
+
+QImage XDisplay::grab(const QRect& area)
+{
+    const QRect part = area.intersected(QRect{0, 0, width_, height_});
+    if (!valid_ || part.isEmpty()) {
         return {};
     }
     const std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> reply{
         xcb_get_image_reply(connection_,
-                            xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, 0, 0, std::uint16_t(width_), std::uint16_t(height_), ~0U),
+                            xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, std::int16_t(part.x()), std::int16_t(part.y()),
+                                          std::uint16_t(part.width()), std::uint16_t(part.height()), ~0U),
                             nullptr),
         &std::free};
     // A 24-bit screen comes as 32 bits per pixel, B G R x in memory: QImage's RGB32.
-    if (reply == nullptr || reply->depth != 24 || xcb_get_image_data_length(reply.get()) != width_ * height_ * 4) {
+    if (reply == nullptr || reply->depth != 24 || xcb_get_image_data_length(reply.get()) != part.width() * part.height() * 4) {
         return {};
     }
-    return QImage{xcb_get_image_data(reply.get()), width_, height_, width_ * 4, QImage::Format_RGB32}.copy();
+    return QImage{xcb_get_image_data(reply.get()), part.width(), part.height(), part.width() * 4, QImage::Format_RGB32}.copy();
 }
 
 XDisplay::~XDisplay()

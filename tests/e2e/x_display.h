@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 
 #include <cstdint>
@@ -40,6 +41,8 @@ public:
 
     // The whole screen as the server holds it.
     [[nodiscard]] QImage grab();
+    // A part of the screen (screen coordinates), cut to the screen.
+    [[nodiscard]] QImage grab(const QRect& area);
 
 private:
     void fake(std::uint8_t type, std::uint8_t detail, QPoint at = {});

@@ -46,6 +46,9 @@ KioskFixture::KioskFixture(Options options) : backend_{std::move(options.faults)
     QFile::link(assetDir() + QStringLiteral("/assets"), assets_.filePath(QStringLiteral("assets")));
 
     window_ = std::make_unique<QQuickWindow>();
+    if (options.beforeStart) {
+        options.beforeStart(*window_);
+    }
     engine_ = std::make_unique<QQmlEngine>();
     window_->setGeometry(0, 0, 1920, 1080);
     host::registerPlugins(engine_.get(), window_.get());

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 class QQmlEngine;
@@ -37,6 +38,9 @@ public:
         int scale{1};
         // More settings lines ("KEY=value") after the address and the serial port.
         QStringList settings;
+        // Called with the kiosk's window once the back-end and the controller are up, before
+        // the kiosk starts (a start-up benchmark sees the window's first frame).
+        std::function<void(QQuickWindow&)> beforeStart;
     };
     KioskFixture() : KioskFixture(Options{}) {}
     explicit KioskFixture(Options options);

@@ -88,6 +88,8 @@ TEST(Bounds, OversizedTextAndTooManyElementsFail)
     };
     const Case cases[]{
         {elements + "<g/></svg>", "the plan has more than 200000 elements"},
+        // Those inside a pattern the rewrite drops (it is not walked into) count as well.
+        {head + "<pattern><g>" + elements.substr(head.size() + 4) + "</g></pattern></svg>", "the plan has more than 200000 elements"},
         {head + std::string(ConverterSvgToPng::kMaxBytes, ' ') + "</svg>", "the plan is larger than 8388608 bytes"},
     };
     for (const Case& c : cases) {

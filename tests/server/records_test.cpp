@@ -9,6 +9,7 @@
 #include "models/info_apartment.h"
 #include "models/info_house.h"
 #include "models/info_section.h"
+#include "models/json_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -371,6 +372,30 @@ TEST(RecordJson, RoundTripKeepsKeysOrderAndValues)
     EXPECT_EQ(modelOut, nlohmann::ordered_json::parse(fixture("facets.json")));
     EXPECT_EQ(keysOf(modelOut["facets"]), keysOf(nlohmann::ordered_json::parse(fixture("facets.json"))["facets"]));
     EXPECT_EQ(filterDataModelFromJson(modelOut.dump()), model);
+}
+
+// Keys of every length from 1 to 40 bytes: each is found, and a key of the same length that
+// differs in a single byte, at any position, is not (the comparison goes by machine words).
+TEST(ObjectReaderKeys, FoundOnlyWhenEveryByteMatches)
+{
+    for (std::size_t length{1}; length <= 40; ++length) {
+        std::string key;
+        for (std::size_t i{0}; i < length; ++i) {
+            key += static_cast<char>('a' + i % 26);
+        }
+        const std::string text{"{\"" + key + "\": 7, \"" + key + "x\": 8}"};
+        const json::ParsedAnswer answer{text, TextPadding::None};
+        const json::PathNode root{nullptr, "Keys"};
+        json::ObjectReader read{answer.root(), &root};
+        EXPECT_EQ(read.integer(key), 7) << key;
+        EXPECT_EQ(read.integer(key + "x"), 8) << key;
+        EXPECT_EQ(read.optionalInteger(key.substr(0, length - 1)), std::nullopt) << key;
+        for (std::size_t at{0}; at < length; ++at) {
+            std::string other{key};
+            other[at] = 'Z';
+            EXPECT_EQ(read.optionalInteger(other), std::nullopt) << other;
+        }
+    }
 }
 
 TEST(FilterChoices, QueryStringsAndLabelMaps)

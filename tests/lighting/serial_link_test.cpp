@@ -318,6 +318,9 @@ TEST(SerialLinkTest, AControllerThatComesBackGetsTheScreensStateWithinThreeSecon
                 }
                 screen.apply(command.toLatin1());
                 if (returned) {
+                    // With the controller back, a tap goes out at once, not with a later one.
+                    afterReturn += terminal.read(1000);
+                    EXPECT_TRUE(afterReturn.endsWith(command.toLatin1())) << command.toStdString() << " not sent at once: " << afterReturn.toStdString();
                     expectedAfterReturn += command.toLatin1();
                 }
                 break;

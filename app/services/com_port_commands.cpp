@@ -4,6 +4,7 @@
 #include "serial_port/serial_port.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QStringList>
 
@@ -49,6 +50,15 @@ ComPortCommands::ComPortCommands(QString portName, QObject* parent)
     watch_.setObjectName(QStringLiteral("controllerWatch"));
     watch_.setInterval(kWatchIntervalMs);
     connect(&watch_, &QTimer::timeout, this, &ComPortCommands::checkPort);
+    // A burst of changes (a device node, then its links) is one check, a moment later.
+    portFolderChanged_.setSingleShot(true);
+    portFolderChanged_.setInterval(kPortFolderSettleMs);
+    connect(&portFolderChanged_, &QTimer::timeout, this, &ComPortCommands::checkPort);
+    connect(&portFolder_, &QFileSystemWatcher::directoryChanged, this, [this] {
+        if (watching()) {
+            portFolderChanged_.start();
+        }
+    });
 }
 
 ComPortCommands::~ComPortCommands() = default;
@@ -90,6 +100,7 @@ void ComPortCommands::initPort()
     }
     if (watching()) {
         watch_.start();
+        followPortFolder();
     }
 }
 
@@ -216,11 +227,23 @@ void ComPortCommands::countWritten(const QStringList& commands, qsizetype bytesT
     }
 }
 
+void ComPortCommands::followPortFolder()
+{
+    const QFileInfo path{portName_};
+    if (!path.isAbsolute() || !portFolder_.directories().isEmpty()) {
+        return;
+    }
+    if (const QString folder = path.absolutePath(); QFileInfo{folder}.isDir()) {
+        portFolder_.addPath(folder);
+    }
+}
+
 void ComPortCommands::checkPort()
 {
     if (!watching()) {
         return;
     }
+    followPortFolder();
     closeIfLineLost();
     if (!isPortOpen()) {
         reopen();
@@ -249,9 +272,11 @@ void ComPortCommands::onApplicationStateChanged(Qt::ApplicationState state)
         }
         if (initialized_) {
             watch_.start();
+            followPortFolder();
         }
     } else {
         watch_.stop();
+        portFolderChanged_.stop();
         if (previous == Qt::ApplicationActive && port_ != nullptr) {
             closePort();
         }

@@ -3,6 +3,7 @@
 #include "services/model_light_state.h"
 
 #include <QElapsedTimer>
+#include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -27,7 +28,8 @@ namespace marlowen {
 // to list the ports is raised unchanged (plugins::SerialError) and leaves the port as it is.
 //
 // The kiosk runs unattended, so a controller that goes away comes back by itself. While the
-// application is active the link checks its port every kWatchIntervalMs: an open port whose
+// application is active the link checks its port every kWatchIntervalMs, and at once when the
+// folder of a port named by its path changes (a device node or link appearing or going): an open port whose
 // line hung up (or whose name now leads to another device) is closed, and a closed port is
 // opened again, with the line settings applied. A command sent while the port is closed tries
 // that at once, and a write that fails on a stale handle reopens the port and goes out once
@@ -40,6 +42,7 @@ class ComPortCommands : public QObject {
 public:
     static constexpr auto kDefaultPortName = "COM3";
     static constexpr int kWatchIntervalMs = 1000;
+    static constexpr int kPortFolderSettleMs = 50;
 
     // Nothing is opened yet: initPort() does that when the link is first put to use.
     explicit ComPortCommands(QString portName, QObject* parent = nullptr);
@@ -86,6 +89,9 @@ private:
     bool welcomeBack(const std::optional<QString>& configureFailure);
     void sendModelState();
     void checkPort();
+    // Follows the folder that holds the port's path, when it exists (a by-id folder goes with
+    // its last device and is followed again when it is back).
+    void followPortFolder();
     void wentAway(const QString& reason);
     void countWritten(const QStringList& commands, qsizetype bytesTaken);
     void publishPortState();
@@ -95,6 +101,8 @@ private:
     std::unique_ptr<plugins::SerialPort> port_;
     ModelLightState modelState_;
     QTimer watch_;
+    QFileSystemWatcher portFolder_;
+    QTimer portFolderChanged_;
     bool initialized_{false};
     Qt::ApplicationState applicationState_{Qt::ApplicationInactive};
     // Why the controller is away and for how long; empty while it is there.

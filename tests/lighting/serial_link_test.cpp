@@ -377,6 +377,35 @@ TEST(SerialLinkTest, AControllerThatComesBackGetsTheScreensStateWithinThreeSecon
     }
 }
 
+// A port named by its path is opened as soon as its folder changes, before the link's next
+// once-a-second check comes round.
+TEST(SerialLinkTest, AControllerAppearingInThePortsFolderIsOpenedBeforeTheNextCheck)
+{
+    ApplicationFocus focus;
+    ASSERT_TRUE(focus.activate());
+    PseudoTerminal terminal;
+    ASSERT_TRUE(terminal.isValid());
+    terminal.hangUp();
+    ComPortCommands link{terminal.linkPath()};
+    WritePortCommandCubit cubit{link};
+    cubit.writeCommandDisableEnableAllInPort(true);
+    ASSERT_FALSE(link.isPortOpen());
+    auto* watch = link.findChild<QTimer*>(QStringLiteral("controllerWatch"));
+    ASSERT_NE(watch, nullptr);
+
+    // Just after a check, the next one is a second away.
+    QSignalSpy ticks{watch, &QTimer::timeout};
+    ASSERT_TRUE(test::waitUntil([&] { return ticks.count() >= 1; }, 10000));
+    ticks.clear();
+    terminal.replace();
+    QByteArray received;
+    ASSERT_TRUE(test::waitUntil([&] {
+        received += terminal.read(0);
+        return received == "F999C1;";
+    }, 10000)) << received.toStdString();
+    EXPECT_EQ(ticks.count(), 0) << "opened by the link's check, not by the folder's change";
+}
+
 TEST(SerialLinkTest, AWriteErrorWithTheControllerStillAwayIsOneFailureAndLaterCommandsAreSkipped)
 {
     ApplicationFocus focus;
@@ -469,8 +498,8 @@ TEST(SerialLinkTest, WhileInactiveACommandLeavesAPortClosedByAWriteErrorUntilThe
     cubit.writeCommandUpInPort(true, 16);
     ASSERT_FALSE(link.isPortOpen());
 
-    terminal.replace();
     ASSERT_TRUE(focus.deactivate());
+    terminal.replace();
     LogCapture log;
     cubit.writeCommandUpInPort(true, 16);
     EXPECT_EQ(log.lines().value(2), kPortClosed);

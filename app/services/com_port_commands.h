@@ -29,12 +29,15 @@ namespace marlowen {
 //
 // The kiosk runs unattended, so a controller that goes away comes back by itself. While the
 // application is active the link checks its port every kWatchIntervalMs, and at once when the
-// folder of a port named by its path changes (a device node or link appearing or going): an open port whose
-// line hung up (or whose name now leads to another device) is closed, and a closed port is
-// opened again, with the line settings applied. A command sent while the port is closed tries
-// that at once, and a write that fails on a stale handle reopens the port and goes out once
-// more. Every successful reopen sends the model's state (ModelLightState) so the model lights
-// up as the screen shows. The controller going away and coming back are one log line each.
+// folder of a port named by its path changes (a device node or link appearing or going): an
+// open port whose line hung up (or whose name now leads to another device) is closed, and a
+// closed port is opened again, with the line settings applied. A command sent while the port
+// is closed tries that at once, and a write that fails on a stale handle reopens the port and
+// goes out once more. Every successful reopen sends the model's state (ModelLightState) so
+// the model lights up as the screen shows. The controller going away and coming back are one
+// log line each.
+//
+// portOpen and commandsWritten (with their change signals) are for health reporting.
 class ComPortCommands : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool portOpen READ isPortOpen NOTIFY portOpenChanged)

@@ -50,9 +50,9 @@ void HealthCounters::setControllerOpen(bool open)
     controllerOpen_.store(open, std::memory_order_relaxed);
 }
 
-void HealthCounters::commandWritten()
+void HealthCounters::commandsWritten(quint64 count)
 {
-    commandsWritten_.fetch_add(1, std::memory_order_relaxed);
+    commandsWritten_.fetch_add(count, std::memory_order_relaxed);
 }
 
 void HealthCounters::officeAssetUsed()

@@ -46,7 +46,7 @@ public:
     void loadFailed();
 
     void setControllerOpen(bool open);
-    void commandWritten();
+    void commandsWritten(quint64 count);
 
     // A picture was taken from the office's folder instead of the built-in one.
     void officeAssetUsed();

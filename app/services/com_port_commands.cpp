@@ -5,7 +5,7 @@
 #include "serial_port/serial_port.h"
 
 #include <QByteArray>
-#include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QStringList>
 
@@ -42,11 +42,24 @@ QByteArray wireBytes(const QString& command)
 
 } // namespace
 
-ComPortCommands::ComPortCommands(QString portName, QObject* parent, MonotonicClock clock)
+ComPortCommands::ComPortCommands(QString portName, QObject* parent)
     : QObject{parent}
     , portName_{std::move(portName)}
-    , clock_{clock ? std::move(clock) : MonotonicClock{[] { return QDeadlineTimer::current().deadline(); }}}
 {
+    // A child, so that tests can follow its attempts.
+    watch_.setParent(this);
+    watch_.setObjectName(QStringLiteral("controllerWatch"));
+    watch_.setInterval(kWatchIntervalMs);
+    connect(&watch_, &QTimer::timeout, this, &ComPortCommands::checkPort);
+    // A burst of changes (a device node, then its links) is one check, a moment later.
+    portFolderChanged_.setSingleShot(true);
+    portFolderChanged_.setInterval(kPortFolderSettleMs);
+    connect(&portFolderChanged_, &QTimer::timeout, this, &ComPortCommands::checkPort);
+    connect(&portFolder_, &QFileSystemWatcher::directoryChanged, this, [this] {
+        if (watching()) {
+            portFolderChanged_.start();
+        }
+    });
 }
 
 ComPortCommands::~ComPortCommands() = default;
@@ -73,61 +86,179 @@ void ComPortCommands::initPort()
         return;
     }
     initialized_ = true;
-    if (const auto failure = openPort(!configured_)) {
-        devLog(bracketed(*failure));
+    if (const auto failure = openPort()) {
+        if (isPortOpen()) {
+            devLog(bracketed(QStringLiteral("%1: %2").arg(portName_, *failure)));
+        } else {
+            wentAway(*failure);
+        }
     }
+    publishPortState();
     if (auto* application = qGuiApp) {
         applicationState_ = QGuiApplication::applicationState();
         // Never disconnected: the link follows the application's active state for the whole run.
         connect(application, &QGuiApplication::applicationStateChanged, this, &ComPortCommands::onApplicationStateChanged);
     }
+    if (watching()) {
+        watch_.start();
+        followPortFolder();
+    }
 }
 
-std::optional<QString> ComPortCommands::openPort(bool applySettings)
+bool ComPortCommands::watching() const
+{
+    return initialized_ && applicationState_ == Qt::ApplicationActive;
+}
+
+std::optional<QString> ComPortCommands::openPort()
 {
     QString error;
     if (port_ == nullptr) {
         // A device that was absent when the link started is looked up again.
         port_ = plugins::SerialPort::byName(portName_, &error);
         if (port_ == nullptr) {
-            return QStringLiteral("%1: %2").arg(portName_, error);
+            return error;
         }
     }
     if (!port_->open(plugins::SerialPort::Mode::Write, &error)) {
-        return QStringLiteral("%1: %2").arg(portName_, error);
+        return error;
     }
-    if (applySettings) {
-        try {
-            port_->configure(kLineSettings);
-            configured_ = true;
-        } catch (const plugins::SerialError& failure) {
-            return QStringLiteral("%1: %2").arg(portName_, QString::fromUtf8(failure.what()));
-        }
+    // Every open: a device plugged in again starts with the system's default line.
+    try {
+        port_->configure(kLineSettings);
+    } catch (const plugins::SerialError& failure) {
+        // Left open, as when the link starts: commands still go out on the line as it is.
+        return QString::fromUtf8(failure.what());
     }
     return std::nullopt;
 }
 
-void ComPortCommands::reopenIfDue()
+void ComPortCommands::closePort()
 {
-    if (!initialized_ || applicationState_ != Qt::ApplicationActive || isPortOpen()) {
+    if (port_ != nullptr) {
+        port_->close();
+    }
+    publishPortState();
+}
+
+void ComPortCommands::wentAway(const QString& reason)
+{
+    // One line per absence, however many attempts it takes to end.
+    if (!awayReason_.isEmpty()) {
         return;
     }
-    const qint64 now = clock_();
-    if (lastReopenAt_.has_value() && now - *lastReopenAt_ < kReopenIntervalMs) {
+    awayReason_ = reason;
+    awayFor_.start();
+    devLog(bracketed(QStringLiteral("%1: %2").arg(portName_, reason)));
+}
+
+bool ComPortCommands::closeIfLineLost()
+{
+    if (!isPortOpen()) {
+        return false;
+    }
+    const QString lost = port_->lineLost();
+    if (lost.isEmpty()) {
+        return false;
+    }
+    closePort();
+    wentAway(lost);
+    return true;
+}
+
+bool ComPortCommands::reopen()
+{
+    const auto failure = openPort();
+    publishPortState();
+    if (!isPortOpen()) {
+        wentAway(failure.value_or(QStringLiteral("not open")));
+        return false;
+    }
+    return welcomeBack(failure);
+}
+
+bool ComPortCommands::welcomeBack(const std::optional<QString>& configureFailure)
+{
+    if (configureFailure.has_value()) {
+        devLog(bracketed(QStringLiteral("%1: %2").arg(portName_, *configureFailure)));
+    }
+    if (!awayReason_.isEmpty()) {
+        devLog(QStringLiteral("%1: reopened (away %2 s: %3)").arg(portName_).arg(awayFor_.elapsed() / 1000).arg(awayReason_));
+        awayReason_.clear();
+    }
+    sendModelState();
+    return isPortOpen();
+}
+
+void ComPortCommands::sendModelState()
+{
+    const QStringList commands = modelState_.commands();
+    if (commands.isEmpty()) {
         return;
     }
-    lastReopenAt_ = now;
-    // A device plugged in again starts with the system's default line: the settings go on
-    // every reopen made here.
-    if (const auto failure = openPort(true)) {
-        if (*failure != reopenFailure_) {
-            devLog(bracketed(*failure));
-            reopenFailure_ = *failure;
+    // One write: the controller reads the commands by their semicolons.
+    const QString text = commands.join(QString{});
+    devLog(QStringLiteral("Command ") + text);
+    try {
+        const qsizetype written = port_->writeNonBlocking(wireBytes(text));
+        devLog(QStringLiteral("Write Bytes: %1").arg(written));
+        countWritten(commands, written);
+    } catch (const plugins::SerialError& error) {
+        // Gone again at once: the watch tries later; no retry here, so a flapping line
+        // cannot keep the UI thread in a loop.
+        closePort();
+        wentAway(QString::fromUtf8(error.what()));
+    }
+}
+
+void ComPortCommands::countWritten(const QStringList& commands, qsizetype bytesTaken)
+{
+    quint64 complete = 0;
+    qsizetype end = 0;
+    for (const QString& command : commands) {
+        end += command.size();
+        if (end > bytesTaken) {
+            break;
         }
+        ++complete;
+    }
+    if (complete > 0) {
+        commandsWritten_ += complete;
+        healthCounters().commandsWritten(complete);
+        Q_EMIT commandsWrittenChanged(commandsWritten_);
+    }
+}
+
+void ComPortCommands::followPortFolder()
+{
+    const QFileInfo path{portName_};
+    if (!path.isAbsolute() || !portFolder_.directories().isEmpty()) {
         return;
     }
-    reopenFailure_.clear();
-    devLog(QStringLiteral("%1: reopened").arg(portName_));
+    if (const QString folder = path.absolutePath(); QFileInfo{folder}.isDir()) {
+        portFolder_.addPath(folder);
+    }
+}
+
+void ComPortCommands::checkPort()
+{
+    if (!watching()) {
+        return;
+    }
+    followPortFolder();
+    closeIfLineLost();
+    if (!isPortOpen()) {
+        reopen();
+    }
+}
+
+void ComPortCommands::publishPortState()
+{
+    const bool open = isPortOpen();
+    if (open != portOpen_) {
+        portOpen_ = open;
+        Q_EMIT portOpenChanged(open);
+    }
 }
 
 void ComPortCommands::onApplicationStateChanged(Qt::ApplicationState state)
@@ -135,14 +266,22 @@ void ComPortCommands::onApplicationStateChanged(Qt::ApplicationState state)
     const Qt::ApplicationState previous = applicationState_;
     applicationState_ = state;
     if (state == Qt::ApplicationActive) {
-        // On resume the port keeps what the system kept from the first configuration.
+        // The controller may have been unplugged or switched off meanwhile: the port is
+        // checked, opened if need be and given the model's state.
+        closeIfLineLost();
         if (!isPortOpen()) {
-            if (const auto failure = openPort(!configured_)) {
-                devLog(bracketed(*failure));
-            }
+            reopen();
         }
-    } else if (previous == Qt::ApplicationActive && port_ != nullptr) {
-        port_->close();
+        if (initialized_) {
+            watch_.start();
+            followPortFolder();
+        }
+    } else {
+        watch_.stop();
+        portFolderChanged_.stop();
+        if (previous == Qt::ApplicationActive && port_ != nullptr) {
+            closePort();
+        }
     }
 }
 
@@ -176,24 +315,44 @@ void ComPortCommands::write(const QString& command)
     const QStringList ports = plugins::SerialPort::listPorts();
     devLog(QStringLiteral("AvailablePort [%1]").arg(ports.join(QStringLiteral(", "))));
     devLog(QStringLiteral("Command ") + command);
-    reopenIfDue();
-    if (port_ == nullptr) {
+    // Kept whether or not it reaches the controller now: a controller that comes back is
+    // given the screens' state, this command included.
+    modelState_.record(command);
+    if (watching()) {
+        // A controller plugged in again gets this command without waiting for the watch.
+        if (!isPortOpen() && reopen()) {
+            return; // the model's state went out, this command last
+        }
+    }
+    if (!isPortOpen()) {
         devLog(QStringLiteral("Порт закрыт"));
         return;
     }
     try {
-        if (!port_->isOpen()) {
-            devLog(QStringLiteral("Порт закрыт"));
-            return;
-        }
         // A short write is not retried: the rest of the command is dropped.
         const qsizetype written = port_->writeNonBlocking(wireBytes(command));
         devLog(QStringLiteral("Write Bytes: %1").arg(written));
-        healthCounters().commandWritten();
+        countWritten({command}, written);
     } catch (const plugins::SerialError& error) {
-        devLog(QString::fromUtf8(error.what()));
-        port_->close();
-        throw std::runtime_error{error.what()};
+        closePort();
+        const QString reason = QString::fromUtf8(error.what());
+        const QString failure = QStringLiteral("%1: %2").arg(portName_, reason);
+        // Away from now on; the caller logs the failure unless the controller is back at once.
+        awayReason_ = reason;
+        awayFor_.start();
+        // A stale handle (the device gone, perhaps back already under the same name): the
+        // port is opened again and the command goes out once more, with the model's state.
+        if (error.deviceGone() && watching()) {
+            const auto configureFailure = openPort();
+            publishPortState();
+            if (isPortOpen()) {
+                devLog(bracketed(failure));
+                if (welcomeBack(configureFailure)) {
+                    return;
+                }
+            }
+        }
+        throw std::runtime_error{failure.toStdString()};
     }
 }
 

@@ -1,5 +1,6 @@
 // Model lighting: how long a visitor's tap on the lighting menu takes to reach the light
-// controller, and what the port listing logged before every command costs.
+// controller, what the port listing logged before every command costs, and what the link's
+// once-a-second check of its controller costs the UI thread.
 //
 // Runs under a display (the menu is drawn for real) with the pseudo-terminal modem shim
 // preloaded; bench/lighting/run does both.
@@ -104,6 +105,46 @@ void BM_ListPortsBeforeEachCommand(benchmark::State& state)
     reportSamples(state, std::move(samples));
 }
 BENCHMARK(BM_ListPortsBeforeEachCommand)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
+// What the link's watch does on the UI thread every second while the controller is there:
+// ask whether the open port's line hung up or its name leads elsewhere.
+void BM_WatchCheckOfAnOpenPort(benchmark::State& state)
+{
+    marlowen::test::PseudoTerminal terminal;
+    auto port = marlowen::plugins::SerialPort::byName(terminal.linkPath());
+    if (port == nullptr || !port->open(marlowen::plugins::SerialPort::Mode::Write)) {
+        state.SkipWithError("the port did not open (is the modem shim preloaded?)");
+        return;
+    }
+    std::vector<double> samples;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        benchmark::DoNotOptimize(port->lineLost());
+        samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    }
+    reportSamples(state, std::move(samples));
+}
+BENCHMARK(BM_WatchCheckOfAnOpenPort)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
+// And every second while the controller is away: an attempt to open its port, which fails.
+void BM_WatchAttemptWhileAway(benchmark::State& state)
+{
+    marlowen::test::PseudoTerminal terminal;
+    auto port = marlowen::plugins::SerialPort::byName(terminal.linkPath());
+    terminal.hangUp();
+    if (port == nullptr) {
+        state.SkipWithError("no port object for the pseudo-terminal");
+        return;
+    }
+    std::vector<double> samples;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        benchmark::DoNotOptimize(port->open(marlowen::plugins::SerialPort::Mode::Write));
+        samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    }
+    reportSamples(state, std::move(samples));
+}
+BENCHMARK(BM_WatchAttemptWhileAway)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 void BM_FormatCommand(benchmark::State& state)
 {

@@ -4,6 +4,15 @@
 
 #include <QByteArray>
 
+#include <algorithm>
+#include <array>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <poll.h>
+#include <sys/stat.h>
+#endif
+
 namespace marlowen::plugins {
 
 namespace {
@@ -46,6 +55,17 @@ SerialError::SerialError(const QString& message, int osCode)
     : std::runtime_error{QStringLiteral("%1 (error %2)").arg(message).arg(osCode).toStdString()}
     , osCode_{osCode}
 {
+}
+
+bool SerialError::deviceGone() const noexcept
+{
+#ifdef Q_OS_WIN
+    // ERROR_BAD_COMMAND, ERROR_GEN_FAILURE, ERROR_OPERATION_ABORTED, ERROR_DEVICE_NOT_CONNECTED
+    constexpr std::array kGone{22, 31, 995, 1167};
+#else
+    constexpr std::array kGone{EIO, ENXIO, ENODEV};
+#endif
+    return std::find(kGone.begin(), kGone.end(), osCode_) != kGone.end();
 }
 
 SerialError SerialError::last()
@@ -117,6 +137,31 @@ int SerialPort::handle() const
     int fd = -1;
     throwIfFailed(sp_get_port_handle(port_, &fd));
     return fd;
+}
+
+QString SerialPort::lineLost() const
+{
+#ifdef Q_OS_UNIX
+    int fd = -1;
+    if (sp_get_port_handle(port_, &fd) != SP_OK || fd <= 0) {
+        return {};
+    }
+    // A hung-up terminal reports POLLHUP whatever is asked for.
+    pollfd watched{fd, POLLOUT, 0};
+    if (::poll(&watched, 1, 0) > 0 && (watched.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+        return QStringLiteral("the line hung up");
+    }
+    // Only a path can be compared; a missing path alone is no proof (a by-id link is
+    // recreated while the device stays), a different device is.
+    struct stat opened {};
+    struct stat named {};
+    const QByteArray path = name_.toLocal8Bit();
+    if (path.startsWith('/') && ::fstat(fd, &opened) == 0 && ::stat(path.constData(), &named) == 0 && S_ISCHR(named.st_mode)
+        && named.st_rdev != opened.st_rdev) {
+        return QStringLiteral("%1 now leads to another device").arg(name_);
+    }
+#endif
+    return {};
 }
 
 void SerialPort::configure(const SerialLineSettings& settings)

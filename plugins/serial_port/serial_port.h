@@ -18,6 +18,10 @@ public:
 
     [[nodiscard]] int osCode() const noexcept { return osCode_; }
 
+    // Whether the error says the device behind an open port is gone (unplugged, hung up): the
+    // handle is stale, and opening the port again may reach the device plugged in since.
+    [[nodiscard]] bool deviceGone() const noexcept;
+
     // The library's last error on this thread, as an exception.
     [[nodiscard]] static SerialError last();
 
@@ -67,6 +71,12 @@ public:
     // The operating-system handle; -1 when closed. Throws SerialError.
     [[nodiscard]] int handle() const;
     [[nodiscard]] bool isOpen() const { return handle() > 0; }
+
+    // Why the open port no longer reaches a device, or empty while it does (and when closed):
+    // its line hung up (a USB adapter pulled out, the far end of a pseudo-terminal gone), or
+    // its name now leads to another device (a controller plugged in again under the same
+    // name). Never waits.
+    [[nodiscard]] QString lineLost() const;
 
     // Applies the settings to the open port. Throws SerialError.
     void configure(const SerialLineSettings& settings);

@@ -1,12 +1,13 @@
 // The light controller unplugged and plugged in again while a visitor uses the kiosk, and the
 // kiosk losing and regaining the focus. The screens keep reacting; light commands that cannot
-// be written are logged and dropped; a controller plugged in again gets the visitor's next
-// commands without any change of focus, and a lost focus keeps the port closed until it
-// returns.
+// be written are logged and dropped; a controller plugged in again gets the screen's state by
+// itself and then the visitor's commands, without any change of focus; a lost focus keeps the
+// port closed until it returns, and the model gets the screen's state then.
 
 #include "faults/fault_kiosk.h"
 
 #include <QQuickItem>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -40,9 +41,11 @@ TEST(ControllerFaultTest, UnpluggedMidRunTheTapsStillTintAndThePluggedInControll
     EXPECT_EQ(kiosk.tint(QStringLiteral("overlay_16")), kUp) << "the tap's tint stands without the controller";
     const QStringList lines = faults.failureLines();
     ASSERT_EQ(lines.size(), 1) << kiosk.log().lines().join(u'\n').toStdString();
-    EXPECT_TRUE(lines.first().contains(QStringLiteral("error"))) << lines.first().toStdString();
+    EXPECT_TRUE(lines.first().startsWith(QStringLiteral("[--- ") + controller.linkPath() + QStringLiteral(": "))) << lines.first().toStdString();
+    // The write's error, or the hang-up when the link's own check came first.
+    EXPECT_TRUE(lines.first().contains(QStringLiteral("error")) || lines.first().contains(QStringLiteral("hung up"))) << lines.first().toStdString();
 
-    // Later commands are skipped as closed; the failing reopen is logged once, not per command.
+    // Later commands are skipped as closed; the failing reopens add no line.
     kiosk.log().clear();
     for (int tap = 0; tap < 4; ++tap) {
         faults.tap(kiosk.find(QStringLiteral("overlay_146")));
@@ -55,20 +58,14 @@ TEST(ControllerFaultTest, UnpluggedMidRunTheTapsStillTintAndThePluggedInControll
     ASSERT_NE(kiosk.waitFor(QStringLiteral("overlay_17")), nullptr);
     faults.expectResponsive("controller unplugged");
 
-    // Plugged in again, the focus never left: the visitor's taps reach the controller again
-    // once the reopen pause since the last try is over.
+    // Plugged in again, the focus never left: without a tap the controller gets what the
+    // screen shows (the master plan's all-on), and then the visitor's taps.
     controller.replace();
     const QStringList failuresBefore = faults.failureLines();
-    QByteArray received;
-    const bool arrived = waitUntil(
-        [&] {
-            faults.tap(kiosk.find(QStringLiteral("overlay_17")));
-            received += kiosk.serial(300);
-            return received.contains("F2C");
-        },
-        15000);
-    ASSERT_TRUE(arrived) << kiosk.log().lines().join(u'\n').toStdString();
-    EXPECT_EQ(kiosk.log().lines().count(controller.linkPath() + QStringLiteral(": reopened")), 1);
+    EXPECT_EQ(kiosk.serialUntil("F999C1;"), QByteArray{"F999C1;"}) << kiosk.log().lines().join(u'\n').toStdString();
+    faults.tap(kiosk.find(QStringLiteral("overlay_17")));
+    EXPECT_EQ(kiosk.serialUntil("F2C1;"), QByteArray{"F2C1;"});
+    EXPECT_EQ(kiosk.log().lines().filter(QRegularExpression{QStringLiteral("^") + QRegularExpression::escape(controller.linkPath() + QStringLiteral(": reopened"))}).size(), 1);
     EXPECT_EQ(faults.failureLines(), failuresBefore) << "no new failure while the controller is back";
     kiosk.log().clear();
     faults.tap(kiosk.find(QStringLiteral("overlay_16")));
@@ -101,10 +98,12 @@ TEST(FocusFaultTest, ThePortClosesWhileInactiveAndCommandsFlowAgainWhenActive)
     ASSERT_NE(kiosk.waitFor(QStringLiteral("overlay_16")), nullptr);
     faults.expectResponsive("focus lost");
 
+    // Active again: the model gets the master plan's all-on (the tap made while inactive was
+    // undone by the menu), then the tap.
     ASSERT_TRUE(faults.activate());
     kiosk.log().clear();
     faults.tap(kiosk.find(QStringLiteral("overlay_16")));
-    EXPECT_EQ(kiosk.serialUntil("F1C1;"), QByteArray{"F1C1;"});
+    EXPECT_EQ(kiosk.serialUntil("F1C1;"), QByteArray{"F999C1;F1C1;"});
     EXPECT_EQ(kiosk.log().lines().count(kPortClosed), 0);
 }
 

@@ -131,22 +131,24 @@ TEST(LightSimulatorTest, DecodesTheKiosksCommandsAndKeepsEveryChannel)
     EXPECT_FALSE(QFileInfo::exists(simulator.linkPath()) || QFileInfo{simulator.linkPath()}.isSymLink());
 }
 
-TEST(LightSimulatorTest, AControllerPluggedInAgainGetsTheNextCommandWithoutAChangeOfFocus)
+// The simulator stopped and started again on the same link, then no tap: the new controller
+// gets the screen's state by itself, and the next tap goes out after it.
+TEST(LightSimulatorTest, AControllerStartedAgainGetsTheScreensStateWithoutATapOrAChangeOfFocus)
 {
     QWindow window;
     window.show();
     window.requestActivate();
     ASSERT_TRUE(test::waitUntil([] { return QGuiApplication::applicationState() == Qt::ApplicationActive; }));
-    auto now = std::make_shared<qint64>(0);
     auto first = std::make_unique<LightSimulator>();
     ASSERT_EQ(first->waitForLines(1).size(), 1);
     const QString folder = first->folder();
-    ComPortCommands link{first->linkPath(), nullptr, [now] { return *now; }};
+    ComPortCommands link{first->linkPath()};
     WritePortCommandCubit cubit{link};
+    cubit.writeCommandDisableEnableAllInPort(true);
     cubit.writeCommandUpInPort(true, 16);
-    EXPECT_EQ(first->waitForLines(2).value(1), QStringLiteral("F16C1; channel 16 up on"));
+    EXPECT_EQ(first->waitForLines(3).value(2), QStringLiteral("F16C1; channel 16 up on"));
 
-    // Unplugged: the simulator goes and its link with it; the next write fails and closes the port.
+    // Stopped: the simulator goes and its link with it; the next write fails and closes the port.
     first->process().terminate();
     ASSERT_TRUE(first->process().waitForFinished(5000));
     test::LogCapture log;
@@ -155,12 +157,14 @@ TEST(LightSimulatorTest, AControllerPluggedInAgainGetsTheNextCommandWithoutAChan
 
     LightSimulator second{folder};
     ASSERT_EQ(second.waitForLines(1).size(), 1);
-    *now += ComPortCommands::kReopenIntervalMs;
-    cubit.writeCommandUpInPort(true, 146);
-    EXPECT_EQ(second.waitForLines(2).value(1), QStringLiteral("F146C1; channel 146 up on"));
+    const QStringList resent = second.waitForLines(4);
+    EXPECT_EQ(resent.mid(1),
+        (QStringList{"F999C1; all on", "F16C1; channel 16 up on", "F17C1; channel 17 up on"}));
     EXPECT_TRUE(log.contains(QStringLiteral("reopened"))) << log.lines().join(u'\n').toStdString();
+    cubit.writeCommandUpInPort(true, 146);
+    EXPECT_EQ(second.waitForLines(5).value(4), QStringLiteral("F146C1; channel 146 up on"));
     // The controller's state file starts afresh and holds what reached it.
-    EXPECT_EQ(readState(second.statePath()).value(QStringLiteral("commands")).toInt(), 1);
+    EXPECT_EQ(readState(second.statePath()).value(QStringLiteral("commands")).toInt(), 4);
 }
 
 } // namespace

@@ -82,6 +82,9 @@ void PseudoTerminal::hangUp()
         ::close(master_);
         master_ = -1;
     }
+    // Gone like an unplugged device's node: the link must not lead to another process's
+    // terminal that takes the freed number.
+    QFile::remove(linkPath());
 }
 
 void PseudoTerminal::replace()

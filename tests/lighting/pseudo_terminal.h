@@ -28,7 +28,8 @@ public:
     // Reads until `count` bytes have arrived or the time is up.
     [[nodiscard]] QByteArray readExactly(qsizetype count, int timeoutMs = 2000);
 
-    // The controller goes away: the master closes, and writes to the slave fail.
+    // The controller goes away: the master closes, writes to the slave fail, and the link
+    // leads nowhere.
     void hangUp();
     // A new terminal behind the same link (a controller plugged in again).
     void replace();

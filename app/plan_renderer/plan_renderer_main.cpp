@@ -8,7 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -111,11 +110,10 @@ int runPlanRenderer(int argc, char** argv, const std::function<void(const PlanJo
     const long memoryMb{option(argc, argv, "--memory-mb", 512)};
     const long cpuSeconds{option(argc, argv, "--cpu-seconds", 10)};
 
-    // Goes with the kiosk, whatever way the kiosk goes.
-    (void)prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() == 1) {
-        return 0;
-    }
+    // The renderer goes with the kiosk through its channel: the kiosk's end closes with the
+    // kiosk, and the next read ends the loop below (a job under way ends by its processor limit
+    // first). No parent-death signal: it comes when the kiosk's *thread* that started the
+    // renderer ends, which a renderer started from a short-lived thread would not survive.
     limitProcess(static_cast<std::size_t>(memoryMb > 0 ? memoryMb : 0));
     leaveEverythingBehind();
     PlanRenderer renderer;

@@ -144,6 +144,22 @@ std::string transfer(int fd, JobWatch& watch, void* data, std::size_t size, bool
     return {};
 }
 
+// The exit status of a renderer that closed its end: it is on its way out, and given a moment
+// to finish going, so that its status says why; killed after that.
+int reap(int pid)
+{
+    int status{0};
+    for (int waited{0}; waited < 200; ++waited) {
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            return status;
+        }
+        usleep(10000);
+    }
+    kill(pid, SIGKILL);
+    (void)waitpid(pid, &status, 0);
+    return status;
+}
+
 // The text of how a renderer process ended (after `kill` when it was stopped from here).
 std::string howItEnded(int status, std::size_t memoryMb)
 {
@@ -338,6 +354,14 @@ PlanRendering PlanRenderers::run(const PlanJob& job)
             helper = &*std::find_if(helpers_.begin(), helpers_.end(), [](const Helper& h) { return !h.busy; });
         }
         helper->busy = true;
+        // One that went while it had no job (killed from outside) is replaced without failing
+        // the job it would have had.
+        if (int status{0}; helper->pid > 0 && waitpid(helper->pid, &status, WNOHANG) == helper->pid) {
+            close(helper->fd);
+            helper->fd = -1;
+            helper->pid = -1;
+            ++replaced_;
+        }
         if (helper->pid < 0) {
             std::string why;
             if (!spawn(*helper, &why)) {
@@ -437,9 +461,7 @@ PlanRendering PlanRenderers::exchange(Helper& helper, const PlanJob& job)
     close(helper.fd);
     helper.fd = -1;
     if (failure == "closed") {
-        int status{0};
-        (void)waitpid(pid, &status, 0);
-        failure = howItEnded(status, limits.memoryMb);
+        failure = howItEnded(reap(pid), limits.memoryMb);
     } else {
         kill(pid, SIGKILL);
         int status{0};

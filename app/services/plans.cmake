@@ -16,7 +16,7 @@ pkg_check_modules(RSVG REQUIRED IMPORTED_TARGET GLOBAL librsvg-2.0>=2.52 cairo)
 # messages between it and the kiosk.
 add_library(marlowen_plan_render STATIC services/plan_render.cpp services/plan_render.h)
 target_include_directories(marlowen_plan_render PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(marlowen_plan_render PUBLIC PkgConfig::RSVG)
+target_link_libraries(marlowen_plan_render PRIVATE PkgConfig::RSVG)
 set_target_properties(marlowen_plan_render PROPERTIES POSITION_INDEPENDENT_CODE ON)
 marlowen_warnings(marlowen_plan_render)
 

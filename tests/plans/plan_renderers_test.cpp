@@ -25,12 +25,20 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const std::string& demoPlan()
+// A demo plan as the back-end serves it.
+const std::string& servedPlan()
 {
     static const std::string plan{[] {
         const demo::DemoData data{"http://127.0.0.1:8787"};
-        return ConverterSvgToPng::restyle(*data.layoutPlanSvg(data.layouts().front().id));
+        return *data.layoutPlanSvg(data.layouts().front().id);
     }()};
+    return plan;
+}
+
+// The same, restyled, as it goes to a renderer.
+const std::string& demoPlan()
+{
+    static const std::string plan{ConverterSvgToPng::restyle(servedPlan())};
     return plan;
 }
 
@@ -112,7 +120,7 @@ const Stop kStops[]{
     {"killed_mid_job", [] { return test::withOnTop(demoPlan(), "<!--killed-->"); }, "it crashed with signal 9 .*"},
     {"allocates_without_end", [] { return test::withOnTop(demoPlan(), "<!--hog-->"); }, "it needed more than 384 MB of memory"},
     // The hostile plans themselves, past the cheap bounds, against librsvg's own appetite.
-    {"megabyte_of_text", [] { return ConverterSvgToPng::restyle(test::withMegabyteOfText(demoPlan())); },
+    {"megabyte_of_text", [] { return ConverterSvgToPng::restyle(test::withMegabyteOfText(servedPlan())); },
      "it needed more than 384 MB of memory|it took more than 3 s of processor time|it took more processor time than its limit"},
     {"picture_of_8000_squared", [] { return test::withLargePicture(demoPlan()); }, "it needed more than 384 MB of memory"},
 };
@@ -212,15 +220,19 @@ const Bounded kBounded[]{
     {"text_at_the_bound", [] { return textOf(PlanBounds::kMaxTextCharacters - 2000, "x"); }, ""},
     {"text_over_the_bound", [] { return textOf(PlanBounds::kMaxTextCharacters + 1, "x"); }, "the plan has more than 100000 characters of text"},
     // A character reference or a two-byte character is one character, not several.
-    {"references_count_once", [] { return textOf(PlanBounds::kMaxTextCharacters / 2, "&amp;\xc3\xa9"); }, ""},
+    {"references_count_once", [] { return textOf(PlanBounds::kMaxTextCharacters / 2 - 1000, "&amp;\xc3\xa9"); }, ""},
     {"text_in_cdata", [] { return test::withOnTop(demoPlan(), "<text><![CDATA[" + std::string(PlanBounds::kMaxTextCharacters + 1, 'x') + "]]></text>"); },
      "the plan has more than 100000 characters of text"},
-    {"megabyte_of_text", [] { return ConverterSvgToPng::restyle(test::withMegabyteOfText(demoPlan())); }, "the plan has more than 100000 characters of text"},
+    {"megabyte_of_text", [] { return ConverterSvgToPng::restyle(test::withMegabyteOfText(servedPlan())); }, "the plan has more than 100000 characters of text"},
     {"png_within", [] { return withPictures(2000, 2000, "png"); }, ""},
     {"png_8000_squared", [] { return test::withLargePicture(demoPlan()); }, "the plan's embedded pictures have more than 16777216 pixels"},
     {"jpeg_over", [] { return withPictures(4097, 4097, "jpeg"); }, "the plan's embedded pictures have more than 16777216 pixels"},
     {"bmp_within", [] { return withPictures(1000, 1000, "bmp"); }, ""},
-    {"bmp_over", [] { return withPictures(5000, 4000, "bmp"); }, "the plan's embedded pictures have more than 16777216 pixels"},
+    // A header alone (5000 x -4000: rows from the top) is what the bound reads.
+    {"bmp_header_over", [] { return test::withOnTop(demoPlan(), "<image href=\"data:image/bmp;base64,"
+                                                                     + QByteArray{"BM\0\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x88\x13\0\0\x60\xF0\xFF\xFF", 26}.toBase64().toStdString()
+                                                                     + "\"/>"); },
+     "the plan's embedded pictures have more than 16777216 pixels"},
     {"pictures_add_up", [] { return withPictures(3000, 3000, "png", 2); }, "the plan's embedded pictures have more than 16777216 pixels"},
 };
 

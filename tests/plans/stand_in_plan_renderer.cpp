@@ -67,7 +67,9 @@ int main(int argc, char** argv)
     return marlowen::runPlanRenderer(argc, argv, [memoryMb](const marlowen::PlanJob& job) {
         const auto has{[&job](const char* marker) { return job.text.find(marker) != std::string::npos; }};
         if (has("<!--spin-->")) {
-            for (volatile std::uint64_t i{0};; i = i + 1) {
+            volatile std::uint64_t turns{0};
+            for (;;) {
+                turns = turns + 1;
             }
         }
         if (has("<!--sleep-->")) {

@@ -36,6 +36,9 @@ struct Hostile {
     std::string (*plan)(const std::string& healthy);
     // How each failure line begins after "[--- ", "%1" standing for the URL; empty: it draws.
     const char* failure;
+    // The renderers' processor time a job: the kiosk's own 10 s, or less where a renderer is
+    // expected to spend it all.
+    std::chrono::seconds processorTime{10};
 };
 
 void PrintTo(const Hostile& hostile, std::ostream* out)
@@ -54,7 +57,7 @@ const Hostile kHostile[]{
     {"renderer_killed_while_drawing", [](const std::string& plan) { return withOnTop(plan, "<!--killed-while-drawing-->"); },
      "the SVG renderer could not draw the plan %1: the plan renderer was stopped: it crashed with signal 9"},
     {"renderer_hangs", [](const std::string& plan) { return withOnTop(plan, "<!--spin-->"); },
-     "the SVG renderer rejected the plan %1: the plan renderer was stopped: it took more"},
+     "the SVG renderer rejected the plan %1: the plan renderer was stopped: it took more", 3s},
 };
 
 bool showsPicture(QQuickItem* within)
@@ -73,8 +76,7 @@ TEST_P(PlanRendererFaultTest, TheKioskKeepsDrawingAndTheNextPlanDraws)
     // After the kiosk's start-up, which configured the renderers from its settings.
     PlanRenderers::session().setProgram(MARLOWEN_STAND_IN_PLAN_RENDERER);
     PlanRendererLimits limits;
-    limits.processorTime = 3s;
-    limits.answerTime = 8s;
+    limits.processorTime = hostile.processorTime;
     PlanRenderers::session().configure(limits);
     ASSERT_TRUE(faults.activate());
     const demo::DemoData data{faults.origin().toStdString()};

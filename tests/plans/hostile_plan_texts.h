@@ -45,8 +45,9 @@ inline std::string withElementsUpTo(std::string plan, std::size_t total)
         elements += (next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z') ? 1 : 0;
     }
     std::string rectangles;
+    rectangles.reserve((total - elements) * 28);
     for (std::size_t i{elements}; i < total; ++i) {
-        rectangles += "<rect x=\"" + std::to_string(i % 500) + "\" y=\"" + std::to_string(i % 300) + "\" width=\"3\" height=\"3\"/>";
+        rectangles += "<rect width=\"3\" height=\"3\"/>"; // 28 bytes: the plan stays under the size bound
     }
     return withOnTop(std::move(plan), rectangles);
 }

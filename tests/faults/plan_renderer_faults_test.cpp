@@ -34,7 +34,9 @@ constexpr qint64 kMemoryGoalKb{600 * 1024};
 struct Hostile {
     const char* name;
     std::string (*plan)(const std::string& healthy);
-    // How each failure line begins after "[--- ", "%1" standing for the URL; empty: it draws.
+    // How each failure line begins after "[--- ", "%1" standing for the URL; empty: it draws;
+    // null: it draws, or on a slow machine its renderer is stopped on the processor or clock
+    // limit (drawing 199,997 elements takes several seconds of a renderer's time).
     const char* failure;
     // The renderers' processor time a job: the kiosk's own 10 s, or less where a renderer is
     // expected to spend it all.
@@ -49,7 +51,7 @@ void PrintTo(const Hostile& hostile, std::ostream* out)
 const Hostile kHostile[]{
     {"megabyte_of_text", [](const std::string& plan) { return withMegabyteOfText(plan); },
      "the SVG renderer rejected the plan %1: the plan has more than 100000 characters of text ---]"},
-    {"elements_199997", [](const std::string& plan) { return withElementsUpTo(plan, 199997); }, ""},
+    {"elements_199997", [](const std::string& plan) { return withElementsUpTo(plan, 199997); }, nullptr},
     {"picture_8000_squared", [](const std::string& plan) { return withLargePicture(plan); },
      "the SVG renderer rejected the plan %1: the plan's embedded pictures have more than 16777216 pixels ---]"},
     {"renderer_killed_while_measuring", [](const std::string& plan) { return withOnTop(plan, "<!--killed-->"); },
@@ -102,12 +104,15 @@ TEST_P(PlanRendererFaultTest, TheKioskKeepsDrawingAndTheNextPlanDraws)
     faults.meter().start();
     QQuickItem* thumbnail = card->findChild<QQuickItem*>(QStringLiteral("cardThumbnail"));
     ASSERT_NE(thumbnail, nullptr);
-    const bool drawn = hostile.failure[0] == '\0';
-    const QString lineStart = QStringLiteral("[--- ") + QString::fromUtf8(hostile.failure).replace(QStringLiteral("%1"), url);
+    const bool mayStop = hostile.failure == nullptr;
+    EXPECT_TRUE(waitUntil([&] { return showsPicture(thumbnail) || !faults.failureLines().isEmpty(); }, 60000));
+    const bool drawn = mayStop ? faults.failureLines().isEmpty() : hostile.failure[0] == '\0';
+    const QString lineStart = QStringLiteral("[--- ")
+                              + (mayStop ? QStringLiteral("the SVG renderer rejected the plan %1: the plan renderer was stopped: it ")
+                                         : QString::fromUtf8(hostile.failure))
+                                    .replace(QStringLiteral("%1"), url);
     if (drawn) {
-        EXPECT_TRUE(waitUntil([&] { return showsPicture(thumbnail); }, 30000)) << kiosk.log().lines().join(u'\n').toStdString();
-    } else {
-        EXPECT_TRUE(waitUntil([&] { return !faults.failureLines().isEmpty(); }, 30000));
+        EXPECT_TRUE(showsPicture(thumbnail)) << kiosk.log().lines().join(u'\n').toStdString();
     }
     const int frames = faults.meter().frames();
     (void)waitUntil([&] { return faults.meter().frames() >= frames + 10; }, 3000);

@@ -19,6 +19,7 @@
 #include <future>
 #include <regex>
 #include <string>
+#include <string_view>
 
 namespace marlowen {
 namespace {
@@ -62,7 +63,8 @@ protected:
         PlanRendererLimits limits;
         limits.memoryMb = 384;
         limits.processorTime = 3s;
-        limits.answerTime = 6s;
+        // Far beyond 3 s of processor time even on a busy machine, but for the case that sleeps.
+        limits.answerTime = 60s;
         renderers.configure(limits);
     }
 
@@ -116,7 +118,7 @@ void PrintTo(const Stop& stop, std::ostream* out)
 
 const Stop kStops[]{
     {"spins", [] { return test::withOnTop(demoPlan(), "<!--spin-->"); }, "it took more than 3 s of processor time|it took more processor time than its limit"},
-    {"sleeps", [] { return test::withOnTop(demoPlan(), "<!--sleep-->"); }, "it did not answer within 6000 ms"},
+    {"sleeps", [] { return test::withOnTop(demoPlan(), "<!--sleep-->"); }, "it did not answer within 4000 ms"},
     {"killed_mid_job", [] { return test::withOnTop(demoPlan(), "<!--killed-->"); }, "it crashed with signal 9 .*"},
     {"allocates_without_end", [] { return test::withOnTop(demoPlan(), "<!--hog-->"); }, "it needed more than 384 MB of memory"},
     // The hostile plans themselves, past the cheap bounds, against librsvg's own appetite.
@@ -129,6 +131,11 @@ class RendererStops : public PlanRenderersTest, public testing::WithParamInterfa
 
 TEST_P(RendererStops, TheJobFailsWithItsLimitAndTheNextPlanDraws)
 {
+    if (std::string_view{GetParam().name} == "sleeps") {
+        PlanRendererLimits limits{renderers.limits()};
+        limits.answerTime = 4s;
+        renderers.configure(limits);
+    }
     // Each renderer has had a job: the replacement is a new process.
     ASSERT_EQ(renderers.run(rasterJob(demoPlan(), 10)).outcome, PlanRendering::Outcome::Done);
     ASSERT_EQ(renderers.run(rasterJob(demoPlan(), 11)).outcome, PlanRendering::Outcome::Done);

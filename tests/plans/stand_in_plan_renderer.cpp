@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <linux/landlock.h>
 #include <sys/resource.h>
@@ -47,8 +48,10 @@ int probe(long memoryMb)
             found |= 32;
         }
     }
+    // Under AddressSanitizer (the sanitized tree) the renderer sets no address-space limit.
+    const bool sanitized{dlsym(RTLD_DEFAULT, "__asan_init") != nullptr};
     rlimit space{};
-    if (getrlimit(RLIMIT_AS, &space) != 0 || space.rlim_max != static_cast<rlim_t>(memoryMb) << 20U) {
+    if (!sanitized && (getrlimit(RLIMIT_AS, &space) != 0 || space.rlim_max != static_cast<rlim_t>(memoryMb) << 20U)) {
         found |= 64;
     }
     return 128 + found;

@@ -10,6 +10,7 @@
 #include "marlowen_app.h"
 #include "services/asset_catalog.h"
 #include "services/com_port_commands.h"
+#include "services/plan_renderers.h"
 #include "services/server_api.h"
 #include "video_libraries/mpv_library.h"
 #include "window_manager/window_manager_plugin.h"
@@ -70,6 +71,26 @@ QString officeAssetFolder(const DotEnv& environment)
     return folder;
 }
 
+// The plan renderers start with the kiosk, under the site's memory limit, so that the first
+// plan shown does not wait for one.
+void startPlanRenderers(const DotEnv& environment)
+{
+    PlanRendererLimits limits;
+    if (const auto named = environment.value(u"PLAN_RENDERER_MEMORY_MB"); named && !named->isEmpty()) {
+        bool number = false;
+        const int megabytes = named->toInt(&number);
+        if (number && megabytes >= 128) {
+            limits.memoryMb = static_cast<std::size_t>(megabytes);
+        } else {
+            devLog(QStringLiteral("Plan renderer: PLAN_RENDERER_MEMORY_MB=%1 is not a number of megabytes from 128 on; using %2")
+                       .arg(*named)
+                       .arg(limits.memoryMb));
+        }
+    }
+    PlanRenderers::session().configure(limits);
+    PlanRenderers::session().start();
+}
+
 } // namespace
 
 MarlowenApp* main(const StartupContext& context)
@@ -86,6 +107,8 @@ MarlowenApp* main(const StartupContext& context)
         const DotEnv environment = DotEnv::load(QDir{context.assetsPath}.filePath(QStringLiteral(".env")));
         // Step 7: the single API client; a BASE_URL without scheme and host ends start-up here.
         ServerApi& serverApi = ServerApi::instance(&environment);
+
+        startPlanRenderers(environment);
 
         // The single serial link; its port opens when WritePortCommandCubit is first looked up.
         const QString serialPort = environment.value(u"SERIAL_PORT").value_or(QString{});

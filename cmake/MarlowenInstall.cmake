@@ -2,6 +2,7 @@
 # build tree is:
 #
 #   marlowen                   the host                          component kiosk
+#   marlowen-plan-renderer     draws floor plans for the kiosk   component kiosk
 #   lib/                       the plug-in libraries             component kiosk
 #   data/app.so                the application library           component kiosk
 #   data/ui_assets/assets/...  pictures and the video            component kiosk
@@ -33,6 +34,11 @@ set(marlowen_plugin_targets
 
 install(TARGETS marlowen
   RUNTIME DESTINATION . COMPONENT kiosk)
+# The plan renderer, which the kiosk starts from its program folder (Linux).
+if(TARGET marlowen-plan-renderer)
+  install(TARGETS marlowen-plan-renderer
+    RUNTIME DESTINATION . COMPONENT kiosk)
+endif()
 install(TARGETS ${marlowen_plugin_targets}
   LIBRARY DESTINATION ${marlowen_plugin_destination} COMPONENT kiosk
   RUNTIME DESTINATION ${marlowen_plugin_destination} COMPONENT kiosk

@@ -182,7 +182,12 @@ bool renderPng(const std::string& svg, const QString& path, std::optional<int> w
     const QSizeF size{drawing->defaultSize()};
     const QSize pixels{width ? QSize{*width, std::max(1, static_cast<int>(std::lround(*width * size.height() / size.width())))}
                              : size.toSize()};
-    if (!drawing->raster(pixels).save(path, "PNG")) {
+    const QImage raster{drawing->raster(pixels)};
+    if (raster.isNull()) {
+        error = "the SVG renderer could not draw the plan at " + std::to_string(pixels.width()) + "x" + std::to_string(pixels.height());
+        return false;
+    }
+    if (!raster.save(path, "PNG")) {
         error = "cannot write " + path.toStdString();
         return false;
     }

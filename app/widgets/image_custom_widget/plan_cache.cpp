@@ -67,7 +67,7 @@ PlanOutcome preparePlan(const QString& fetched, const QString& url)
     try {
         const std::string text{ConverterSvgToPng::restyle(fetched.toStdString())};
         std::string why;
-        outcome.drawing = PlanDrawing::fromSvgText(text, &why);
+        outcome.drawing = PlanDrawing::fromSvgText(text, &why, url.toStdString());
         if (!outcome.drawing) {
             outcome.error = QStringLiteral("the SVG renderer rejected the plan %1: %2").arg(url, QString::fromStdString(why));
             return outcome;

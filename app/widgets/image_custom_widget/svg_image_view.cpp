@@ -2,6 +2,7 @@
 
 #include "widgets/image_custom_widget/bloc/convert_svg_bloc.h"
 #include "widgets/image_custom_widget/plan_cache.h"
+#include "services/plan_drawing.h"
 
 #include <QQuickWindow>
 #include <QSGImageNode>
@@ -84,6 +85,10 @@ void SvgImageView::takeState()
 
 void SvgImageView::show(std::shared_ptr<PlanDrawing> drawing)
 {
+    if (drawing->undrawable()) {
+        drop();
+        return;
+    }
     const bool had{hasPicture()};
     drawing_ = std::move(drawing);
     wantRaster();
@@ -164,6 +169,11 @@ void SvgImageView::takeRaster()
     watcher->deleteLater();
     if (watcher->isCanceled() || watcher->future().resultCount() == 0) {
         pendingDrawing_.reset();
+        return;
+    }
+    // The renderer was stopped on this plan: it shows as an empty plan (the drawing logged why).
+    if (watcher->result().isNull() && pendingDrawing_ && pendingDrawing_->undrawable() && pendingDrawing_ == drawing_) {
+        drop();
         return;
     }
     raster_ = watcher->result();

@@ -48,6 +48,11 @@ Coverage coverage(const QImage& picture)
 
 QString pictureProblem(const AssetSpec& spec, const QImage& image)
 {
+    // The kiosk holds its pictures decoded in memory from the start: 16 bits per channel
+    // would double that for nothing an 8-bit display can show.
+    if (image.depth() == 64 || image.format() == QImage::Format_Grayscale16) {
+        return QStringLiteral("has 16 bits per channel, must have 8: save it as an 8-bit PNG");
+    }
     const QSize size = image.size();
     switch (spec.kind) {
     case Kind::Picture:
@@ -192,7 +197,7 @@ std::string renderAssetReport(const AssetReport& report)
     }
     for (const QString& file : report.unknownFiles) {
         ++failed;
-        text += QStringLiteral("%1: FAIL not an asset of the kiosk: no asset has this name, so it is never shown (see docs/CONTENT.md)\n")
+        text += QStringLiteral("%1: FAIL not an asset of the kiosk: no asset has this name, so it is never shown (see CONTENT.md)\n")
                     .arg(QDir{report.folders.office}.filePath(file));
     }
     const auto total = report.assets.size();

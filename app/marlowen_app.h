@@ -48,7 +48,7 @@ public:
     // The mounted application of this process (null before mount and after destruction).
     [[nodiscard]] static MarlowenApp* current();
 
-    static constexpr auto kRootComponentUrl = "qrc:/qt/qml/Marlowen/MarlowenApp.qml";
+    static constexpr auto kRootComponentUrl = "qrc:/qt/qml/Marlowen/KioskRoot.qml";
 
 private:
     QQmlEngine& engine_;

@@ -1,6 +1,7 @@
 #include "host_window.h"
 
 #include "marlowen/engine_entry.h"
+#include "library_check.h"
 #include "plugin_registrant.h"
 #include "marlowen/startup_trace.h"
 #include "platform/platform.h"
@@ -124,6 +125,10 @@ bool HostWindow::loadApplication()
     appLibrary_.setFileName(settings_.appLibraryPath);
     if (!QFileInfo::exists(settings_.appLibraryPath)) {
         error_ = QStringLiteral("the application library %1 does not exist").arg(QDir::toNativeSeparators(settings_.appLibraryPath));
+        return false;
+    }
+    if (const QString problem = libraryFileProblem(settings_.appLibraryPath); !problem.isEmpty()) {
+        error_ = QStringLiteral("the application library %1 is damaged: %2").arg(QDir::toNativeSeparators(settings_.appLibraryPath), problem);
         return false;
     }
     if (!appLibrary_.load()) {

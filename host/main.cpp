@@ -5,6 +5,7 @@
 #include "engine_settings.h"
 #include "host_window.h"
 #include "marlowen/startup_trace.h"
+#include "marlowen_version.h"
 #include "platform/common/platform_logic.h"
 #include "platform/platform.h"
 #include "service_notifier.h"
@@ -17,6 +18,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -48,16 +50,47 @@ void freezeUiThreadIfAsked(host::HostWindow& window)
     });
 }
 
+constexpr const char* kHelp{
+    "Usage: marlowen [--help | --version] [Qt options]\n"
+    "\n"
+    "The touch kiosk of the sales office: opens full screen, reads its settings from\n"
+    "data/ui_assets/.env beside the program (BASE_URL, SERIAL_PORT, OFFICE_ASSETS), shows the\n"
+    "quarter from the sales back-end and lights the model through the light controller. The\n"
+    "log goes to standard error.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help          this text\n"
+    "  --version           the version\n"
+    "\n"
+    "Qt's own options for graphical programs are taken as well, for example -platform NAME,\n"
+    "-qwindowgeometry WIDTHxHEIGHT+X+Y or -qwindowtitle TITLE; any other argument is ignored,\n"
+    "so that a stray argument from a launcher never keeps the kiosk from starting.\n"
+    "\n"
+    "Exit status: 0 the window was closed, 1 start-up failed (one line on standard error or in\n"
+    "the log says why: no display, the application library, the settings, the video engine).\n"};
+
+// --help and --version answer and end the program before anything of the kiosk starts.
+std::optional<int> answerInformationRequest(const QStringList& arguments)
+{
+    for (const QString& argument : arguments) {
+        if (argument == u"--help" || argument == u"-h") {
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
+        if (argument == u"--version") {
+            std::printf("marlowen %s\n", MARLOWEN_VERSION);
+            return 0;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     using namespace marlowen;
     traceStartup("main");
-    // libmpv pulls in a few hundred milliseconds of libraries: start mapping them now. (The
-    // dynamic loader opens one library at a time, so Qt's own plug-ins wait for it; what it
-    // saves is the part of start-up that opens no library.)
-    plugins::MpvLibrary::prefetch();
 
     platform::attachConsole();
     const platform::ComApartment comApartment;
@@ -66,6 +99,16 @@ int main(int argc, char** argv)
     for (const std::string& argument : platform::commandLineArguments(argc, argv)) {
         arguments << QString::fromStdString(argument);
     }
+
+    if (const std::optional<int> status = answerInformationRequest(arguments)) {
+        std::fflush(stdout);
+        return *status;
+    }
+
+    // libmpv pulls in a few hundred milliseconds of libraries: start mapping them now. (The
+    // dynamic loader opens one library at a time, so Qt's own plug-ins wait for it; what it
+    // saves is the part of start-up that opens no library.)
+    plugins::MpvLibrary::prefetch();
 
     if (const QString problem = host::displayProblem(); !problem.isEmpty()) {
         printError(problem);

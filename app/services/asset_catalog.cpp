@@ -97,6 +97,11 @@ Coverage coverage(const QImage& picture)
 QString assetPictureProblem(const AssetSpec& spec, const QImage& image)
 {
     using Kind = AssetSpec::Kind;
+    // The kiosk holds its pictures decoded in memory from the start: 16 bits per channel
+    // would double that for nothing an 8-bit display can show.
+    if (image.depth() == 64 || image.format() == QImage::Format_Grayscale16) {
+        return QStringLiteral("has 16 bits per channel, must have 8: save it as an 8-bit PNG");
+    }
     const QSize size = image.size();
     switch (spec.kind) {
     case Kind::Picture:

@@ -191,6 +191,9 @@ ServerApi::~ServerApi() = default;
 
 std::unique_ptr<ServerApi> ServerApi::_internal(const DotEnv& environment)
 {
+    if (environment.value(u"BASE_URL", QString{}).trimmed().isEmpty()) {
+        throw InvalidBaseAddressError{"BASE_URL is missing: the settings must name the sales back-end, e.g. BASE_URL=https://sales.example.org"};
+    }
     const QString baseAddress{environment.value(u"BASE_URL", QString{}) + QStringLiteral("/api")};
     const QUrl url{baseAddress};
     if (!url.isValid() || url.host().isEmpty() || !isHttpScheme(url)) {

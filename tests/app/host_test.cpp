@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -65,6 +66,41 @@ TEST(HostProgramTest, ExitsWithOneAndNamesTheMissingApplicationLibrary)
     EXPECT_EQ(run.status, QProcess::NormalExit);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.standardError.contains(QDir{folder.path()}.filePath(QStringLiteral("data/app.so")))) << run.standardError.toStdString();
+}
+
+TEST(HostProgramTest, RefusesADamagedApplicationLibraryWithOneLine)
+{
+    QFile library{test::programDir() + QStringLiteral("/data/app.so")};
+    ASSERT_TRUE(library.open(QIODevice::ReadOnly));
+    const QByteArray whole = library.readAll();
+    // An update cut short, and files that are no library at all: each would be mapped and
+    // crash the process (SIGBUS) or fail inside the loader without this check.
+    const std::vector<std::pair<const char*, QByteArray>> cases{
+        {"cut to half", whole.left(whole.size() / 2)},
+        {"cut inside the headers", whole.left(200)},
+        {"empty", QByteArray{}},
+        {"text", QByteArrayLiteral("not a library\n")},
+    };
+    for (const auto& [name, bytes] : cases) {
+        QTemporaryDir folder;
+        const QString copy = folder.filePath(QStringLiteral("marlowen"));
+        ASSERT_TRUE(QFile::copy(kProgram, copy));
+        ASSERT_TRUE(QDir{folder.path()}.mkpath(QStringLiteral("data")));
+        QFile damaged{folder.filePath(QStringLiteral("data/app.so"))};
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write(bytes);
+        damaged.close();
+        auto environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("LD_LIBRARY_PATH"), test::programDir() + QStringLiteral("/lib"));
+        const ProgramRun run = runProgram(copy, environment);
+        EXPECT_EQ(run.status, QProcess::NormalExit) << name;
+        EXPECT_EQ(run.exitCode, 1) << name;
+        const QString expected = QStringLiteral("marlowen: the application library %1 is damaged: ").arg(damaged.fileName());
+        const QStringList ours = run.standardError.split(u'\n').filter(QRegularExpression{QStringLiteral("^marlowen: ")});
+        ASSERT_EQ(ours.size(), 1) << name << '\n' << run.standardError.toStdString();
+        EXPECT_TRUE(ours.front().startsWith(expected)) << name << '\n' << run.standardError.toStdString();
+    }
 }
 
 TEST(HostProgramTest, ExitsWithOneWhenThereIsNoDisplay)

@@ -145,7 +145,9 @@ TEST(StartupTest, StopsWithOneLogLineAndNoScreenWhenTheSettingsCannotBeUsed)
     const QByteArray huge{"BASE_URL=http://127.0.0.1:9\n" + QByteArray{"# padding padding padding\n"}.repeated(45000)};
     for (const Case& c : {Case{"missing", std::nullopt, "not found", true}, Case{"empty", QByteArray{}, "empty", true},
                           Case{"over 1 MB", huge, "larger than the limit of 1048576 bytes", true},
-                          Case{"user info, no http", QByteArray{"BASE_URL=ftp://kiosk:s3cret@sales.example.org\n"}, "invalid base address", false}}) {
+                          Case{"user info, no http", QByteArray{"BASE_URL=ftp://kiosk:s3cret@sales.example.org\n"}, "invalid base address", false},
+                          Case{"no BASE_URL", QByteArray{"SERIAL_PORT=/dev/ttyUSB0\n"}, "BASE_URL is missing", false},
+                          Case{"empty BASE_URL", QByteArray{"BASE_URL=\nSERIAL_PORT=/dev/ttyUSB0\n"}, "BASE_URL is missing", false}}) {
         test::LogCapture log;
         HostedEngine hosted;
         AssetFolder assets{c.env};

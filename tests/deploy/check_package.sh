@@ -59,6 +59,7 @@ has " \./usr/share/applications/marlowen\.desktop$" "the desktop entry"
 has " \./usr/share/icons/hicolor/scalable/apps/marlowen\.svg$" "the icon"
 has " \./usr/lib/systemd/user/marlowen\.service$" "the systemd user unit"
 has " \./usr/share/doc/marlowen/CONTENT\.md$" "the content kit"
+has " \./usr/share/man/man1/marlowen\.1\.gz$" "the manual page"
 asset_count=$(grep -c " $prefix/data/ui_assets/assets/.*[^/]$" "$work/contents.txt")
 build_assets=$(find "$build/data/ui_assets/assets" -type f | wc -l)
 [[ $asset_count -eq $build_assets ]] || fail "$asset_count assets in the package, $build_assets in the build"
@@ -69,6 +70,7 @@ unwanted=$(grep -E '_test$|bench|marlowen-(demo|light|check|restyle|bare)|pty_mo
 for tool in marlowen-check marlowen-restyle; do
   grep -qE "^-rwxr-xr-x .* $prefix/bin/$tool$" "$work/tools-contents.txt" || fail "marlowen-tools lacks $tool"
   grep -qE "^l.* \./usr/bin/$tool -> \.\./lib/marlowen/bin/$tool$" "$work/tools-contents.txt" || fail "marlowen-tools lacks the /usr/bin/$tool link"
+  grep -qE " \./usr/share/man/man1/$tool\.1\.gz$" "$work/tools-contents.txt" || fail "marlowen-tools lacks the manual page of $tool"
 done
 unwanted=$(grep -E '_test$|bench|marlowen-(demo|light|bare)|pty_modem_shim|\.so$|/data/' "$work/tools-contents.txt")
 [[ -z $unwanted ]] || fail "more than the operator tools in marlowen-tools: $unwanted"

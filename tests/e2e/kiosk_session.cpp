@@ -346,8 +346,20 @@ void KioskSession::screenshot(const QString& name)
 {
     const QDir dir{screenshotDir()};
     QDir{}.mkpath(dir.path());
-    const Snapshot shot = drawn();
-    (void)display_.grab().save(dir.filePath(name + QStringLiteral(".png")));
+    // Animations of a screen's own (a panel sliding in, a fade) may still run after the route
+    // settled: the picture is taken once two frames in a row look the same, or after a bounded
+    // number of frames for a screen that never stops moving (the video).
+    Snapshot shot = drawn();
+    QImage picture = display_.grab();
+    for (int frame = 0; frame < 60; ++frame) {
+        shot = drawn();
+        QImage next = display_.grab();
+        if (next == picture) {
+            break;
+        }
+        picture = std::move(next);
+    }
+    (void)picture.save(dir.filePath(name + QStringLiteral(".png")));
     QFile json{dir.filePath(name + QStringLiteral(".json"))};
     if (json.open(QIODevice::WriteOnly)) {
         json.write(QJsonDocument{shot.json}.toJson());

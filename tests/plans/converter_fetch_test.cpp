@@ -142,7 +142,7 @@ TEST_F(Fetch, RefusedConnectionRaises)
 // Plan URLs come from the back-end's records: nothing but absolute http(s) is ever fetched.
 TEST_F(Fetch, OnlyAbsoluteHttpUrlsAreFetched)
 {
-    for (const QString& address : {QStringLiteral("file:///etc/hostname"), QStringLiteral("qrc:/qt/qml/Marlowen/MarlowenApp.qml"),
+    for (const QString& address : {QStringLiteral("file:///etc/hostname"), QStringLiteral("qrc:/qt/qml/Marlowen/KioskRoot.qml"),
                                    QStringLiteral("ftp://127.0.0.1/plan.svg"), QStringLiteral("/plan.svg"), QStringLiteral("http:///plan.svg")}) {
         const Outcome outcome{run(converter.getStringSvgImage(address))};
         EXPECT_NE(outcome.error.find("only absolute http and https plan URLs are fetched"), std::string::npos)

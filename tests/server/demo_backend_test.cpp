@@ -61,6 +61,7 @@ public:
     }
 
     [[nodiscard]] const QString& origin() const { return origin_; }
+    [[nodiscard]] QProcess& process() { return process_; }
     [[nodiscard]] std::unique_ptr<ServerApi> api() const { return ServerApi::fromEnvironment(DotEnv::parse(QStringLiteral("BASE_URL=") + origin_)); }
 
 private:
@@ -289,6 +290,57 @@ TEST(DemoBackend, RejectsNegativeDelays)
     ASSERT_TRUE(program.waitForFinished(10000));
     EXPECT_EQ(program.exitCode(), 2);
     EXPECT_TRUE(program.readAllStandardError().contains("never"));
+}
+
+TEST(DemoBackend, ScaleMultipliesTheApartmentsAndEachHasItsPlan)
+{
+    const DemoBackend plain;
+    const DemoBackend scaled{{QStringLiteral("--scale"), QStringLiteral("3")}};
+    const auto plainFloors{run(plain.api()->getApartment())};
+    const auto scaledFloors{run(scaled.api()->getApartment())};
+    ASSERT_FALSE(plainFloors.error);
+    ASSERT_FALSE(scaledFloors.error);
+    const auto flats{flatten(*scaledFloors.value)};
+    EXPECT_EQ(flats.size(), 3 * flatten(*plainFloors.value).size());
+
+    // Every apartment's plan is served, the last layout of the largest section included.
+    std::set<QString> plans;
+    for (const auto& flat : flats) {
+        plans.insert(flat->bigLayout);
+    }
+    QNetworkAccessManager http;
+    for (const QString& plan : {*plans.begin(), *plans.rbegin()}) {
+        const auto answer{get(http, plan)};
+        ASSERT_TRUE(answer) << plan.toStdString();
+        EXPECT_EQ(answer->status, 200) << plan.toStdString();
+    }
+}
+
+TEST(DemoBackend, LogsOneLinePerRequest)
+{
+    DemoBackend backend{{QStringLiteral("--log-requests"), QStringLiteral("--status"), QStringLiteral("/api/building_group/facets=503"),
+                         QStringLiteral("--pad-to"), QStringLiteral("/plans/floor-548.svg=100000")}};
+    QNetworkAccessManager http;
+    const auto houses{get(http, backend.origin() + QStringLiteral("/api/building_masterplan?building_group=17"))};
+    const auto facets{get(http, backend.origin() + QStringLiteral("/api/building_group/facets"))};
+    const auto padded{get(http, backend.origin() + QStringLiteral("/plans/floor-548.svg"))};
+    ASSERT_TRUE(houses && facets && padded);
+
+    QStringList lines;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            while (backend.process().canReadLine()) {
+                lines << QString::fromUtf8(backend.process().readLine()).trimmed();
+            }
+            return lines.size() >= 3;
+        },
+        10000))
+        << lines.join(u'|').toStdString();
+    // Each request is logged by its own worker thread once answered: the order may vary.
+    lines.sort();
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("GET /api/building_group/facets 503 %1").arg(facets->body.size()),
+                                  QStringLiteral("GET /api/building_masterplan?building_group=17 200 %1").arg(houses->body.size()),
+                                  QStringLiteral("GET /plans/floor-548.svg 200 chunked")}));
 }
 
 } // namespace

@@ -486,7 +486,7 @@ TEST(MarlowenCheckAssets, EachProblemOfAnOfficeFolderIsNamedOnceAndTheRunFails)
         QStringLiteral("assets/carousel/architecture/architecture_2.png: ok, office, 3840x2160"),
         QStringLiteral("assets/image/logo.png: FAIL office: %1 cannot be decoded: Unable to read image data").arg(at("image/logo.png")),
         QStringLiteral("assets/video/marlowen.mp4: FAIL office: %1: libmpv cannot play it: unrecognized file format").arg(at("video/marlowen.mp4")),
-        QStringLiteral("%1: FAIL not an asset of the kiosk: no asset has this name, so it is never shown (see docs/CONTENT.md)").arg(at("objects/polygon_01.png")),
+        QStringLiteral("%1: FAIL not an asset of the kiosk: no asset has this name, so it is never shown (see CONTENT.md)").arg(at("objects/polygon_01.png")),
         QStringLiteral("assets: FAIL, 9 problems; 11 of 51 assets from the office folder"),
     };
     for (const QString& line : expected) {
@@ -494,6 +494,24 @@ TEST(MarlowenCheckAssets, EachProblemOfAnOfficeFolderIsNamedOnceAndTheRunFails)
     }
     EXPECT_EQ(lines.filter(QStringLiteral("FAIL")).size(), 9 + 1) << "nine problems and the summary\n" << result.out;
     EXPECT_EQ(lines.filter(QStringLiteral("DS_Store")).size(), 0);
+}
+
+TEST(MarlowenCheckAssets, PicturesNeedEightBitsPerChannel)
+{
+    const OfficeFolder office;
+    office.opaque(QStringLiteral("gen_plans/gp_1.png"), {1920, 1080}, QImage::Format_RGBX64);
+    office.opaque(QStringLiteral("gen_plans/gp_16.png"), {1920, 1080}, QImage::Format_Grayscale16);
+    office.opaque(QStringLiteral("gen_plans/gp_17.png"), {1920, 1080}, QImage::Format_Grayscale8);
+    const Finished result{check({QStringLiteral("--assets"), office.path()})};
+    EXPECT_EQ(result.exitCode, 1);
+    const QStringList lines = outputLines(result);
+    for (const char* name : {"gen_plans/gp_1.png", "gen_plans/gp_16.png"}) {
+        const QString key = QStringLiteral("assets/") + QLatin1String(name);
+        EXPECT_TRUE(lines.contains(QStringLiteral("%1: FAIL office: %2 has 16 bits per channel, must have 8: save it as an 8-bit PNG")
+                                       .arg(key, office.file(QLatin1String(name)))))
+            << result.out;
+    }
+    EXPECT_TRUE(lines.contains(QStringLiteral("assets/gen_plans/gp_17.png: ok, office, 1920x1080"))) << result.out;
 }
 
 TEST(MarlowenCheckAssets, AnAssetInNeitherFolderIsMissing)
@@ -511,7 +529,7 @@ TEST(MarlowenCheckAssets, AnAssetInNeitherFolderIsMissing)
     EXPECT_EQ(lines.filter(QStringLiteral("FAIL missing")).size(), 50);
 }
 
-TEST(OperatorTools, BadArgumentsExitWithTwoAndUsage)
+TEST(OperatorTools, BadArgumentsExitWithTwoAndOneLine)
 {
     const std::vector<std::pair<const char*, QStringList>> cases{
         {MARLOWEN_CHECK_PROGRAM, {QStringLiteral("--bogus")}},
@@ -532,7 +550,8 @@ TEST(OperatorTools, BadArgumentsExitWithTwoAndUsage)
     for (const auto& [program, arguments] : cases) {
         const Finished result{run(program, arguments)};
         EXPECT_EQ(result.exitCode, 2) << program << ' ' << arguments.join(u' ').toStdString();
-        EXPECT_NE(result.err.find("usage: "), std::string::npos) << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        EXPECT_TRUE(result.err.ends_with(" (see --help)\n")) << result.err;
         EXPECT_TRUE(result.out.empty()) << result.out;
     }
 }

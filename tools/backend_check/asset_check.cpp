@@ -125,7 +125,7 @@ std::string renderAssetReport(const AssetReport& report)
     }
     for (const QString& file : report.unknownFiles) {
         ++failed;
-        text += QStringLiteral("%1: FAIL not an asset of the kiosk: no asset has this name, so it is never shown (see docs/CONTENT.md)\n")
+        text += QStringLiteral("%1: FAIL not an asset of the kiosk: no asset has this name, so it is never shown (see CONTENT.md)\n")
                     .arg(QDir{report.folders.office}.filePath(file));
     }
     const auto total = report.assets.size();

@@ -4,6 +4,7 @@
 #include "backend_check/asset_check.h"
 #include "backend_check/backend_check.h"
 #include "backend_check/decode_command.h"
+#include "marlowen_version.h"
 #include "core/developer_log.h"
 #include "core/dot_env.h"
 #include "models/decode_error.h"
@@ -37,7 +38,7 @@ constexpr int kExitFailed{1};
 constexpr int kExitUsage{2};
 
 constexpr const char* kUsage{
-    "usage: marlowen-check [--env FILE | --base-url URL] [--plans N|all] [--json] [--timeout SECONDS]\n"
+    "Usage: marlowen-check [--env FILE | --base-url URL] [--plans N|all] [--json] [--timeout SECONDS]\n"
     "       marlowen-check --decode houses|sections|floors|facets FILE [--to-json | --json]\n"
     "       marlowen-check --assets [DIR] [--built-in DIR] [--env FILE]\n"};
 
@@ -72,6 +73,7 @@ constexpr const char* kHelp{
     "                      data/ui_assets of the program folder)\n"
     "\n"
     "  -h, --help          this text\n"
+    "  --version           the version\n"
     "\n"
     "Exit status: 0 everything checked is fine, 1 something fails (or the time ran out),\n"
     "2 bad arguments or a file that cannot be read.\n"};
@@ -86,6 +88,7 @@ struct Arguments {
     QString decodeFile;
     bool toJson{false};
     bool help{false};
+    bool version{false};
     bool assets{false};
     std::optional<QString> assetsDir;
     std::optional<QString> builtInDir;
@@ -146,6 +149,8 @@ Arguments parseArguments(const QStringList& list)
             arguments.builtInDir = value("--built-in");
         } else if (argument == u"--help" || argument == u"-h") {
             arguments.help = true;
+        } else if (argument == u"--version") {
+            arguments.version = true;
         } else {
             throw UsageError{"unknown argument \"" + argument.toStdString() + "\""};
         }
@@ -194,8 +199,7 @@ int decodeFile(const Arguments& arguments)
 {
     QFile file{arguments.decodeFile};
     if (!file.open(QIODevice::ReadOnly)) {
-        std::cerr << "marlowen-check: cannot read " << arguments.decodeFile.toStdString() << ": " << file.errorString().toStdString() << '\n'
-                  << kUsage;
+        std::cerr << "marlowen-check: cannot read " << arguments.decodeFile.toStdString() << ": " << file.errorString().toStdString() << '\n';
         return kExitUsage;
     }
     const std::string text{file.readAll().toStdString()};
@@ -225,7 +229,7 @@ int checkAssetFolders(const Arguments& arguments)
     }
     if (arguments.assetsDir) {
         if (!QFileInfo{*arguments.assetsDir}.isDir()) {
-            std::cerr << "marlowen-check: " << arguments.assetsDir->toStdString() << " is not a folder\n" << kUsage;
+            std::cerr << "marlowen-check: " << arguments.assetsDir->toStdString() << " is not a folder (see --help)\n";
             return kExitUsage;
         }
         folders.office = *arguments.assetsDir;
@@ -241,7 +245,7 @@ int checkAssetFolders(const Arguments& arguments)
         }
     }
     if (arguments.builtInDir && !QFileInfo{*arguments.builtInDir}.isDir()) {
-        std::cerr << "marlowen-check: " << arguments.builtInDir->toStdString() << " is not a folder\n" << kUsage;
+        std::cerr << "marlowen-check: " << arguments.builtInDir->toStdString() << " is not a folder (see --help)\n";
         return kExitUsage;
     }
     const tools::AssetReport report{tools::checkAssets(folders)};
@@ -258,11 +262,15 @@ int main(int argc, char* argv[])
     try {
         arguments = parseArguments(QCoreApplication::arguments());
     } catch (const UsageError& error) {
-        std::cerr << "marlowen-check: " << error.text << '\n' << kUsage;
+        std::cerr << "marlowen-check: " << error.text << " (see --help)\n";
         return kExitUsage;
     }
     if (arguments.help) {
         print(std::string{kUsage} + kHelp);
+        return kExitOk;
+    }
+    if (arguments.version) {
+        print(std::string{"marlowen-check "} + MARLOWEN_VERSION + '\n');
         return kExitOk;
     }
     if (arguments.decodeKind) {
@@ -283,14 +291,13 @@ int main(int argc, char* argv[])
         const std::optional<QString> path{arguments.env ? arguments.env : defaultEnvironmentFile()};
         if (!path) {
             std::cerr << "marlowen-check: no data/ui_assets/.env beside or above " << QCoreApplication::applicationDirPath().toStdString()
-                      << "; give --env FILE or --base-url URL\n"
-                      << kUsage;
+                      << "; give --env FILE or --base-url URL\n";
             return kExitUsage;
         }
         try {
             environment = DotEnv::load(*path);
         } catch (const DotEnvError& error) {
-            std::cerr << "marlowen-check: " << error.what() << '\n' << kUsage;
+            std::cerr << "marlowen-check: " << error.what() << " (see --help)\n";
             return kExitUsage;
         }
     }
@@ -300,7 +307,7 @@ int main(int argc, char* argv[])
         api = ServerApi::fromEnvironment(environment);
     } catch (const InvalidBaseAddressError& error) {
         if (arguments.baseUrl) {
-            std::cerr << "marlowen-check: " << error.what() << '\n' << kUsage;
+            std::cerr << "marlowen-check: " << error.what() << " (see --help)\n";
             return kExitUsage;
         }
         // The kiosk would not start with these settings: that is a finding, not a usage error.

@@ -6,6 +6,11 @@
 #include "demo_assets/site_plan/overlay_stencil.h"
 #include "demo_assets/site_plan/site_geometry.h"
 #include "demo_assets/site_plan/site_plan_renderer.h"
+#if __has_include("marlowen_version.h")
+#include "marlowen_version.h"
+#else
+#define MARLOWEN_VERSION "(standalone build)"
+#endif
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -92,9 +97,26 @@ private:
     std::vector<Job> jobs_;
 };
 
-void usage()
+constexpr const char* kHelp{
+    "Usage: marlowen-demo-assets ASSET_ROOT [--title-card FILE.png] [--only NAME_PART]\n"
+    "\n"
+    "Draws every picture of the kiosk's demo content (master plan, house plans and their\n"
+    "overlays, icons, galleries) into ASSET_ROOT/assets/. Seeded: every run writes the same\n"
+    "pictures. The build runs it for the program folder; the video is cut from its pictures\n"
+    "by make_video.sh.\n"
+    "\n"
+    "Options:\n"
+    "  --title-card FILE.png  also draw the video's title card into FILE.png\n"
+    "  --only NAME_PART       draw only the pictures whose path contains NAME_PART\n"
+    "  -h, --help             this text\n"
+    "  --version              the version\n"
+    "\n"
+    "Exit status: 0 every picture written, 1 a picture could not be written, 2 bad arguments.\n"};
+
+int usageError(const QString& problem)
 {
-    std::fprintf(stderr, "usage: marlowen-demo-assets <asset-root> [--title-card <file.png>] [--only <name-part>]\n");
+    std::fprintf(stderr, "marlowen-demo-assets: %s (see --help)\n", qPrintable(problem));
+    return 2;
 }
 
 } // namespace
@@ -107,28 +129,41 @@ int main(int argc, char* argv[])
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
 #endif
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app{argc, argv};
-    QStringList args{QGuiApplication::arguments()};
-    args.removeFirst();
-    if (args.isEmpty() || args.first().startsWith(QLatin1String("-"))) {
-        usage();
-        return 2;
+    QStringList args;
+    for (int i = 1; i < argc; ++i) {
+        args << QString::fromLocal8Bit(argv[i]);
     }
-    const QString root{QDir{args.takeFirst()}.absolutePath()};
+    if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
+        std::fputs(kHelp, stdout);
+        return 0;
+    }
+    if (args.contains(QLatin1String("--version"))) {
+        std::printf("marlowen-demo-assets %s\n", MARLOWEN_VERSION);
+        return 0;
+    }
+    QString root;
     QString titleCard;
     QString only;
     while (!args.isEmpty()) {
         const QString option{args.takeFirst()};
-        if (option == QLatin1String("--title-card") && !args.isEmpty()) {
-            titleCard = args.takeFirst();
-        } else if (option == QLatin1String("--only") && !args.isEmpty()) {
-            only = args.takeFirst();
+        if (option == QLatin1String("--title-card") || option == QLatin1String("--only")) {
+            if (args.isEmpty()) {
+                return usageError(option + QStringLiteral(" needs a value"));
+            }
+            (option == QLatin1String("--only") ? only : titleCard) = args.takeFirst();
+        } else if (option.startsWith(QLatin1Char('-'))) {
+            return usageError(QStringLiteral("unknown argument \"%1\"").arg(option));
+        } else if (!root.isEmpty()) {
+            return usageError(QStringLiteral("one ASSET_ROOT only, got \"%1\" as well").arg(option));
         } else {
-            usage();
-            return 2;
+            root = QDir{option}.absolutePath();
         }
     }
+    if (root.isEmpty()) {
+        return usageError(QStringLiteral("ASSET_ROOT is required"));
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app{argc, argv};
 
     QElapsedTimer timer;
     timer.start();

@@ -8,6 +8,7 @@
 // on SIGTERM or SIGINT after removing its link.
 
 #include "light_controller_sim/light_command.h"
+#include "marlowen_version.h"
 
 #include <nlohmann/json.hpp>
 
@@ -20,6 +21,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -36,24 +38,53 @@ using marlowen::lightsim::LightCommand;
 // Anything longer without a ";" is not a command; it is reported and dropped.
 constexpr std::size_t kMaxCommandLength = 64;
 
+constexpr const char* kHelp{
+    "Usage: marlowen-light-sim --link PATH [--state FILE]\n"
+    "\n"
+    "A stand-in for the model's light controller: opens a pseudo-terminal, publishes its path\n"
+    "as the symbolic link PATH and prints \"ready: PATH -> /dev/pts/N\", then one line per\n"
+    "command read (commands end at \";\"; anything else is reported as invalid).\n"
+    "\n"
+    "Options:\n"
+    "  --link PATH         the symbolic link to publish (replaced in one step; required)\n"
+    "  --state FILE        keep every channel's state in FILE as JSON, rewritten after each\n"
+    "                      command\n"
+    "  -h, --help          this text\n"
+    "  --version           the version\n"
+    "\n"
+    "SIGTERM or SIGINT removes the link and ends the program.\n"
+    "\n"
+    "Exit status: 0 stopped by a signal, 1 the terminal or the link cannot be made, 2 bad\n"
+    "arguments.\n"};
+
 struct Options {
     std::string link;
     std::string stateFile;
+    bool help{false};
+    bool version{false};
 };
 
-std::optional<Options> parseOptions(int argc, char** argv)
+// The options, or the one-line reason they are refused.
+std::variant<Options, std::string> parseOptions(int argc, char** argv)
 {
     Options options;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
-        if ((argument == "--link" || argument == "--state") && i + 1 < argc) {
+        if (argument == "--help" || argument == "-h") {
+            options.help = true;
+        } else if (argument == "--version") {
+            options.version = true;
+        } else if (argument == "--link" || argument == "--state") {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+                return argument + " needs a value";
+            }
             (argument == "--link" ? options.link : options.stateFile) = argv[++i];
         } else {
-            return std::nullopt;
+            return "unknown argument \"" + argument + "\"";
         }
     }
-    if (options.link.empty()) {
-        return std::nullopt;
+    if (options.link.empty() && !options.help && !options.version) {
+        return std::string{"--link PATH is required"};
     }
     return options;
 }
@@ -153,10 +184,19 @@ void handleChunk(const std::string& chunk, ControllerState& state)
 
 int main(int argc, char** argv)
 {
-    const auto options = parseOptions(argc, argv);
-    if (!options) {
-        std::fprintf(stderr, "usage: marlowen-light-sim --link PATH [--state FILE]\n");
+    const auto parsed = parseOptions(argc, argv);
+    if (const auto* problem = std::get_if<std::string>(&parsed)) {
+        std::fprintf(stderr, "marlowen-light-sim: %s (see --help)\n", problem->c_str());
         return 2;
+    }
+    const Options* options = &std::get<Options>(parsed);
+    if (options->help) {
+        std::fputs(kHelp, stdout);
+        return 0;
+    }
+    if (options->version) {
+        std::printf("marlowen-light-sim %s\n", MARLOWEN_VERSION);
+        return 0;
     }
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
 

@@ -4,6 +4,7 @@
 // loaded). Exit status: 0 done, 1 the plan fails, 2 bad arguments.
 #include "services/converter_svg_to_png.h"
 #include "services/plan_drawing.h"
+#include "marlowen_version.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -31,7 +32,7 @@ constexpr int kExitOk{0};
 constexpr int kExitFailed{1};
 constexpr int kExitUsage{2};
 
-constexpr const char* kUsage{"usage: marlowen-restyle [FILE | URL | -] [--png FILE [--width N]]\n"};
+constexpr const char* kUsage{"Usage: marlowen-restyle [FILE | URL | -] [--png FILE [--width N]]\n"};
 
 constexpr const char* kHelp{
     "\n"
@@ -46,6 +47,7 @@ constexpr const char* kHelp{
     "  --width N           the drawing's width in pixels, 1 to 32768, the height following the\n"
     "                      plan's proportions (default: the plan's own size); only with --png\n"
     "  -h, --help          this text\n"
+    "  --version           the version\n"
     "\n"
     "Exit status: 0 restyled (and drawn), 1 the plan cannot be read, fetched, restyled or drawn,\n"
     "2 bad arguments.\n"};
@@ -55,6 +57,7 @@ struct Arguments {
     std::optional<QString> png;
     std::optional<int> width;
     bool help{false};
+    bool version{false};
 };
 
 struct UsageError {
@@ -85,10 +88,12 @@ Arguments parseArguments(int argc, char* argv[])
             arguments.width = width;
         } else if (argument == u"--help" || argument == u"-h") {
             arguments.help = true;
+        } else if (argument == u"--version") {
+            arguments.version = true;
         } else if (argument.startsWith(u"--")) {
             throw UsageError{"unknown option \"" + argument.toStdString() + "\""};
         } else if (sourceGiven) {
-            throw UsageError{"one SVG at a time"};
+            throw UsageError{"one SVG at a time, got \"" + argument.toStdString() + "\" as well"};
         } else {
             arguments.source = argument;
             sourceGiven = true;
@@ -202,11 +207,15 @@ int main(int argc, char* argv[])
     try {
         arguments = parseArguments(argc, argv);
     } catch (const UsageError& error) {
-        std::cerr << "marlowen-restyle: " << error.text << '\n' << kUsage;
+        std::cerr << "marlowen-restyle: " << error.text << " (see --help)\n";
         return kExitUsage;
     }
     if (arguments.help) {
         std::cout << kUsage << kHelp;
+        return kExitOk;
+    }
+    if (arguments.version) {
+        std::cout << "marlowen-restyle " << MARLOWEN_VERSION << '\n';
         return kExitOk;
     }
     // Each failure is said once, by this tool: the kiosk's own log lines stay out.

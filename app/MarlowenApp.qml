@@ -20,4 +20,8 @@ Item {
         anchors.fill: parent
         router: root.app.router
     }
+
+    OnScreenKeyboard {
+        parent: root.Window.contentItem
+    }
 }

@@ -3,8 +3,11 @@
 #include "video_output/mpv_core.h"
 #include "video_output/queued_notifier.h"
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -42,8 +45,23 @@ const QString kReleasedError = QStringLiteral("the player was released");
 
 } // namespace
 
+MpvPlayer::SubtitleSizes MpvPlayer::subtitleSizes(double lineOverEm)
+{
+    SubtitleSizes sizes;
+    sizes.fontSize = kSubtitleTextPixels * lineOverEm;
+    const double line = kSubtitleTextPixels * kSubtitleLineHeight;
+    sizes.padding = std::max(0.0, (line - sizes.fontSize) / 2);
+    sizes.spacing = 2 * sizes.padding;
+    return sizes;
+}
+
 std::vector<std::pair<QByteArray, QByteArray>> MpvPlayer::options(const Settings& settings)
 {
+    // The font libass finds for "sans-serif" is the one fontconfig gives Qt for it too.
+    QFont font{QStringLiteral("sans-serif")};
+    font.setPixelSize(100);
+    const QFontMetricsF metrics{font};
+    const SubtitleSizes subtitles = subtitleSizes(metrics.height() > 0 ? metrics.height() / 100.0 : 1.164);
     std::vector<std::pair<QByteArray, QByteArray>> result{
         // Frames go to the render API only; the item draws them.
         {"vo", "libmpv"},
@@ -64,10 +82,13 @@ std::vector<std::pair<QByteArray, QByteArray>> MpvPlayer::options(const Settings
         {"audio-display", "no"},
         {"volume", QByteArray::number(settings.volume)},
         // Subtitles carried by the file: white on a translucent black box, centred at the bottom.
-        // Sizes and margins are screen pixels: libmpv would otherwise scale them by the
-        // window's height over 720 (1.5 times on a 1080-line screen).
+        // Sizes are screen pixels: libmpv would otherwise scale them by the window's height
+        // over 720 (1.5 times on a 1080-line screen). The box's padding is the shadow offset.
         {"sub-scale-by-window", "no"},
-        {"sub-font-size", "32"},
+        {"sub-font", "sans-serif"},
+        {"sub-font-size", QByteArray::number(subtitles.fontSize, 'f', 2)},
+        {"sub-shadow-offset", QByteArray::number(subtitles.padding, 'f', 2)},
+        {"sub-ass-line-spacing", QByteArray::number(subtitles.spacing, 'f', 2)},
         {"sub-color", "#FFFFFFFF"},
         {"sub-back-color", "#AA000000"},
         {"sub-border-size", "0"},

@@ -49,6 +49,10 @@ const Box kBoxes[]{
     {"appBar", true, {QStringLiteral("appBarLogo"), QStringLiteral("buttonBack"), QStringLiteral("appBarMenuButton")}},
     {"apartmentCard_", false, {}},
     {"infoDetailsPanel", true, {}},
+    {"filterPanelContent", true, {}},
+    // The chip rows scroll sideways inside the panel.
+    {"filterBuilding_scroller", false, {}},
+    {"filterRoom_scroller", false, {}},
 };
 
 const Box* boxOf(const QString& name)
@@ -348,6 +352,13 @@ TEST_P(TextFitTest, EveryTextStaysInsideItsBoxAndTheWindow)
              return openFromMenu(k, QStringLiteral("appBarMenuButton"), QStringLiteral("ApartmentSelectionRoute"))
                  // The whole list is fetched, decoded and sorted first: allow for a slow machine.
                  && k.waitFor([](const Snapshot& s) { return !s.all(QStringLiteral("cardPrice")).isEmpty(); }, 30000).isValid();
+         },
+         {QStringLiteral("foundCount")}},
+        {QStringLiteral("filter-panel"), tap(QStringLiteral("openFilterButton")), {QStringLiteral("filterControls"), QStringLiteral("filterBuilding_chip_0")}},
+        {QStringLiteral("filter-panel-closed"),
+         [](KioskSession& k) {
+             return k.tap(QStringLiteral("filterCloseButton"))
+                 && k.waitFor([](const Snapshot& s) { return !s.find(QStringLiteral("filterPanel")) && !s.all(QStringLiteral("cardPrice")).isEmpty(); }, 30000).isValid();
          },
          {QStringLiteral("foundCount")}},
         {QStringLiteral("apartment-card-open"),

@@ -24,7 +24,7 @@
 
 namespace marlowen::test {
 
-KioskFixture::KioskFixture(Options options) : backend_{std::move(options.faults), options.scale}
+KioskFixture::KioskFixture(Options options) : backend_{std::move(options.faults), options.scale, options.texts}
 {
     if (options.backendDown) {
         backend_.stop();
@@ -34,6 +34,9 @@ KioskFixture::KioskFixture(Options options) : backend_{std::move(options.faults)
         QString origin{backend_.origin()};
         origin.insert(origin.indexOf(QLatin1String{"://"}) + 3, options.userInfo);
         env.write(QStringLiteral("BASE_URL=%1\nSERIAL_PORT=%2\n").arg(origin, controller_.linkPath()).toUtf8());
+        if (options.idleResetSeconds) {
+            env.write(QStringLiteral("IDLE_RESET_SECONDS=%1\n").arg(*options.idleResetSeconds).toUtf8());
+        }
         env.close();
     }
     QFile::link(assetDir() + QStringLiteral("/assets"), assets_.filePath(QStringLiteral("assets")));

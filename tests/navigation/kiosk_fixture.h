@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 
 class QQmlEngine;
 class QQuickItem;
@@ -35,6 +36,10 @@ public:
         QString userInfo;
         // The demo quarter's apartments times this.
         int scale{1};
+        // The demo quarter's texts, or the longest a back-end may send.
+        demo::Texts texts{demo::Texts::Demo};
+        // IDLE_RESET_SECONDS in the settings; absent by default (the kiosk's 180 s).
+        std::optional<int> idleResetSeconds;
     };
     KioskFixture() : KioskFixture(Options{}) {}
     explicit KioskFixture(Options options);

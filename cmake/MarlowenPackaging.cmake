@@ -112,7 +112,7 @@ string(CONCAT CPACK_DEBIAN_PACKAGE_DEPENDS ${marlowen_linked_depends}
   "qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-templates, "
   "qml6-module-qtquick-layouts, qml6-module-qtquick-shapes, qml6-module-qtquick-window, "
   "qml6-module-qtqml, qml6-module-qtqml-models, qml6-module-qtqml-workerscript, "
-  "qml6-module-qtquick-virtualkeyboard, qt6-virtualkeyboard-plugin")
+  "qml6-module-qtquick-virtualkeyboard, qt6-virtualkeyboard-plugin, qml6-module-qt-labs-folderlistmodel")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, libgl1-mesa-dri")
 # The tools use the kiosk's application library and settings: exactly this version of it.
 set(CPACK_DEBIAN_OPERATOR_PACKAGE_DEPENDS "marlowen (= ${CPACK_PACKAGE_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE})")

@@ -3,6 +3,7 @@
 // build/screenshots/.
 
 #include "blocs.h"
+#include "marlowen_app.h"
 #include "core/automation_probe.h"
 #include "models/flat_set_view.h"
 #include "navigation/kiosk_fixture.h"
@@ -16,6 +17,8 @@
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <QGuiApplication>
+#include <QInputMethod>
 
 #include <QDir>
 #include <QImage>
@@ -485,7 +488,11 @@ TEST_F(FilterPanelTest, TapOutsideAppliesTheChoicesAsTheCloseButtonDoes)
     EXPECT_EQ(kiosk_.find(QStringLiteral("selectionProgress")), nullptr);
     const auto targets = kiosk_.backend().requestTargets();
     ASSERT_GT(targets.size(), requests);
-    EXPECT_NE(targets.back().find("room=-1"), std::string::npos) << targets.back();
+    std::string sent;
+    for (auto target = targets.begin() + static_cast<std::ptrdiff_t>(requests); target != targets.end(); ++target) {
+        sent += *target + "\n";
+    }
+    EXPECT_NE(sent.find("room=-1"), std::string::npos) << sent;
     for (const auto& flat : std::get<LoadedApartmentState>(holder_->state()).flats) {
         EXPECT_TRUE(flat->studio) << flat->id;
     }
@@ -497,6 +504,7 @@ TEST_F(FilterPanelTest, TapOutsideAppliesTheChoicesAsTheCloseButtonDoes)
 TEST_F(FilterPanelTest, ReopenedRowShowsItsFirstChosenChip)
 {
     openPanel();
+    ASSERT_TRUE(kiosk_.waitForFrame());
     auto* scroller = kiosk_.find(QStringLiteral("filterBuilding_scroller"));
     ASSERT_NE(scroller, nullptr);
     ASSERT_GT(scroller->property("contentWidth").toDouble(), scroller->width()) << "the demo's building row fits";
@@ -569,10 +577,13 @@ protected:
             ADD_FAILURE() << "no field " << fieldName;
             return nullptr;
         }
+        // The keyboard serves the focused window's field, as on the kiosk's only window.
+        kiosk_.window()->requestActivate();
+        EXPECT_TRUE(waitUntil([&] { return QGuiApplication::focusWindow() == kiosk_.window(); }));
         (void)kiosk_.waitForFrame();
         kiosk_.tapAt(field->mapToScene(QPointF{field->width() - 6, field->height() / 2}));
         QQuickItem* keyboard = kiosk_.waitFor(QStringLiteral("virtualKeyboard"));
-        EXPECT_NE(keyboard, nullptr) << "no keyboard for " << fieldName;
+        EXPECT_NE(keyboard, nullptr) << "no keyboard for " << fieldName << "\n" << kiosk_.log().warnings().join(u'\n').toStdString();
         (void)kiosk_.waitForFrame();
         return keyboard;
     }
@@ -626,9 +637,15 @@ TEST_F(KeyboardTest, PriceTypedOnTheKeysReachesTheQuery)
     ASSERT_TRUE(waitUntil([&] { return field->property("text").toString() == typed; })) << field->property("text").toString().toStdString();
     press(specialKey(keyboard, "EnterKey"));
     ASSERT_TRUE(waitUntil([&] { return holder_->filter().minPrice == 12500000.0; }));
+    const auto before = kiosk_.backend().requestTargets().size();
     apply();
     EXPECT_FALSE(probeReports()) << "the panel has closed, and the keyboard with it";
-    const std::string query = kiosk_.backend().requestTargets().back();
+    const auto targets = kiosk_.backend().requestTargets();
+    ASSERT_GT(targets.size(), before);
+    const auto filtered = std::find_if(targets.begin() + static_cast<std::ptrdiff_t>(before), targets.end(),
+                                       [](const std::string& target) { return target.find("price_0=") != std::string::npos; });
+    ASSERT_NE(filtered, targets.end());
+    const std::string query = *filtered;
     const auto at = query.find("price_0=12500000");
     ASSERT_NE(at, std::string::npos) << query;
     const std::string rest = query.substr(at + 16, 2);

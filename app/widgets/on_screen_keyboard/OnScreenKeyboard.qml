@@ -10,11 +10,11 @@ InputPanel {
     id: keyboard
     objectName: "virtualKeyboard"
 
-    // Above the layer of dialogs (1000001): its keys take taps while a modal panel is open.
-    z: 1000002
-    width: parent ? Math.min(parent.width, 1040) : 0
-    x: parent ? (parent.width - width) / 2 : 0
-    y: parent ? parent.height - height : 0
+    // Its loader stands at the window's origin, above the layer of dialogs (1000001): its
+    // keys take taps while a modal panel is open.
+    width: Math.min(Window.width, 1040)
+    x: (Window.width - width) / 2
+    y: Window.height - height
     visible: active
 
     Component.onCompleted: {

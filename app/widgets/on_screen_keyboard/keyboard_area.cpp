@@ -87,8 +87,17 @@ void KeyboardArea::endTyping(QQuickWindow& window, QQuickItem* field)
     if (field == nullptr || window.activeFocusItem() != field) {
         return;
     }
-    // The field's scope takes the focus back: the field stores its text as on any focus loss.
-    field->setFocus(false);
+    // The field's focus scope (the panel) takes the focus: the field stores its text as on
+    // any focus loss.
+    QQuickItem* scope = field->parentItem();
+    while (scope != nullptr && !scope->isFocusScope()) {
+        scope = scope->parentItem();
+    }
+    if (scope != nullptr) {
+        scope->forceActiveFocus(Qt::MouseFocusReason);
+    } else {
+        field->setFocus(false);
+    }
     QGuiApplication::inputMethod()->hide();
 }
 

@@ -674,25 +674,31 @@ TEST_F(KeyboardTest, ClosesOnTheHideKeyAndOnATapElsewhere)
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.what);
-        QQuickItem* keyboard = startTyping("filterFloor_upper");
+        QQuickItem* keyboard = startTyping("filterFloor_lower");
         ASSERT_NE(keyboard, nullptr);
-        press(keyOf(keyboard, QStringLiteral("7")));
-        const QString typed = kiosk_.find(QStringLiteral("filterFloor_upper"))->property("text").toString();
+        // The lowest floor becomes 5: the old digits out, the new one in.
+        QQuickItem* field = kiosk_.find(QStringLiteral("filterFloor_lower"));
+        for (qsizetype i = field->property("text").toString().size(); i > 0; --i) {
+            press(specialKey(keyboard, "BackspaceKey"));
+        }
+        press(keyOf(keyboard, QStringLiteral("5")));
+        ASSERT_TRUE(waitUntil([&] { return field->property("text").toString() == QStringLiteral("5"); })) << field->property("text").toString().toStdString();
         way.close(keyboard);
         ASSERT_TRUE(waitUntil([&] { return kiosk_.find(QStringLiteral("virtualKeyboard")) == nullptr; })) << "the keyboard stays";
         if (way.ends) {
-            ASSERT_TRUE(holder_->filter().floorTo.has_value());
-            EXPECT_EQ(QString::number(*holder_->filter().floorTo), kiosk_.find(QStringLiteral("filterFloor_upper"))->property("text").toString())
-                << "typed " << typed.toStdString();
+            EXPECT_EQ(holder_->filter().floorFrom, std::optional<std::int64_t>{5});
         }
         EXPECT_EQ(kiosk_.find(QStringLiteral("filterControls")) != nullptr, way.panelStays);
         if (way.panelStays) {
             EXPECT_EQ(kiosk_.find(QStringLiteral("filterPanel"))->mapToScene(QPointF{0, 0}).y(), (1080 - 730) / 2.0) << "the panel is back in the centre";
         }
     }
-    // The panel closed by the last tap reloaded the list with the floor typed last.
+    // The panel closed by the last tap stored what was typed and reloaded the list with it.
     ASSERT_TRUE(waitUntil([this] { return holder_->loaded(); }, 60000));
-    EXPECT_TRUE(holder_->filter().floorTo.has_value());
+    EXPECT_EQ(holder_->filter().floorFrom, std::optional<std::int64_t>{5});
+    for (const auto& flat : std::get<LoadedApartmentState>(holder_->state()).flats) {
+        EXPECT_GE(flat->numberFloor.value_or(5), 5) << flat->id;
+    }
 }
 
 } // namespace

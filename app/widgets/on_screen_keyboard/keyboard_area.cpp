@@ -1,5 +1,6 @@
 #include "widgets/on_screen_keyboard/keyboard_area.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QInputMethod>
@@ -35,9 +36,6 @@ void KeyboardArea::watch(QQuickItem* keyboard)
     if (keyboard_ != nullptr) {
         disconnect(keyboard_, nullptr, this, nullptr);
     }
-    if (window_ != nullptr) {
-        window_->removeEventFilter(this);
-    }
     keyboard_ = keyboard;
     window_ = keyboard != nullptr ? keyboard->window() : nullptr;
     if (keyboard != nullptr) {
@@ -45,19 +43,12 @@ void KeyboardArea::watch(QQuickItem* keyboard)
         connect(keyboard, SIGNAL(activeChanged()), this, SLOT(refresh()));
         connect(keyboard, &QQuickItem::yChanged, this, &KeyboardArea::refresh);
         connect(keyboard, &QQuickItem::visibleChanged, this, &KeyboardArea::refresh);
-        connect(keyboard, &QQuickItem::windowChanged, this, [this](QQuickWindow* window) {
-            if (window_ != nullptr) {
-                window_->removeEventFilter(this);
-            }
-            window_ = window;
-            if (window_ != nullptr) {
-                window_->installEventFilter(this);
-            }
-        });
+        connect(keyboard, &QQuickItem::windowChanged, this, [this](QQuickWindow* window) { window_ = window; });
     }
-    if (window_ != nullptr) {
-        window_->installEventFilter(this);
-    }
+    // Before any filter of the window's own: the keyboard's input context filters the
+    // window's presses too, and may keep some of them.
+    QCoreApplication::instance()->removeEventFilter(this);
+    QCoreApplication::instance()->installEventFilter(this);
     refresh();
 }
 
@@ -87,24 +78,16 @@ void KeyboardArea::endTyping(QQuickWindow& window, QQuickItem* field)
     if (field == nullptr || window.activeFocusItem() != field) {
         return;
     }
-    // The field's focus scope (the panel) takes the focus: the field stores its text as on
-    // any focus loss.
-    QQuickItem* scope = field->parentItem();
-    while (scope != nullptr && !scope->isFocusScope()) {
-        scope = scope->parentItem();
-    }
-    if (scope != nullptr) {
-        scope->forceActiveFocus(Qt::MouseFocusReason);
-    } else {
-        field->setFocus(false);
-    }
+    // The field's focus scope (the panel) takes the focus back: the field stores its text
+    // as on any focus loss.
+    field->setFocus(false, Qt::MouseFocusReason);
     QGuiApplication::inputMethod()->hide();
 }
 
 bool KeyboardArea::eventFilter(QObject* watched, QEvent* event)
 {
     auto* window = qobject_cast<QQuickWindow*>(watched);
-    if (window == nullptr) {
+    if (window == nullptr || window != window_) {
         return false;
     }
     switch (event->type()) {

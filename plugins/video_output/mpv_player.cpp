@@ -55,13 +55,18 @@ MpvPlayer::SubtitleSizes MpvPlayer::subtitleSizes(double lineOverEm)
     return sizes;
 }
 
-std::vector<std::pair<QByteArray, QByteArray>> MpvPlayer::options(const Settings& settings)
+MpvPlayer::SubtitleSizes MpvPlayer::subtitleSizesForScreen()
 {
     // The font libass finds for "sans-serif" is the one fontconfig gives Qt for it too.
     QFont font{QStringLiteral("sans-serif")};
     font.setPixelSize(100);
     const QFontMetricsF metrics{font};
-    const SubtitleSizes subtitles = subtitleSizes(metrics.height() > 0 ? metrics.height() / 100.0 : 1.164);
+    return subtitleSizes(metrics.height() > 0 ? metrics.height() / 100.0 : 1.164);
+}
+
+std::vector<std::pair<QByteArray, QByteArray>> MpvPlayer::options(const Settings& settings)
+{
+    const SubtitleSizes subtitles = subtitleSizesForScreen();
     std::vector<std::pair<QByteArray, QByteArray>> result{
         // Frames go to the render API only; the item draws them.
         {"vo", "libmpv"},
@@ -92,8 +97,9 @@ std::vector<std::pair<QByteArray, QByteArray>> MpvPlayer::options(const Settings
         {"sub-color", "#FFFFFFFF"},
         {"sub-back-color", "#AA000000"},
         {"sub-border-size", "0"},
-        // For a 720-line frame until the video item gives its height (setOutputHeight).
-        {"sub-margin-y", QByteArray::number(kSubtitleMarginBottom)},
+        // For a 720-line frame until the video item gives its height (setOutputHeight); the
+        // margin reaches the text's line, and the box's padding below it is kept clear too.
+        {"sub-margin-y", QByteArray::number(std::llround(kSubtitleMarginBottom + subtitles.padding))},
         {"sub-margin-x", QByteArray::number(kSubtitleMarginSides)},
         {"sub-align-x", "center"},
         {"sub-align-y", "bottom"},
@@ -316,7 +322,7 @@ void MpvPlayer::setOutputHeight(int pixels)
     if (!core_ || pixels <= 0) {
         return;
     }
-    std::int64_t bottom = scaledPixels(kSubtitleMarginBottom, pixels);
+    std::int64_t bottom = scaledPixels(static_cast<int>(std::lround(kSubtitleMarginBottom + subtitleSizesForScreen().padding)), pixels);
     std::int64_t sides = scaledPixels(kSubtitleMarginSides, pixels);
     core_->api().set_property_async(core_->handle(), 0, "sub-margin-y", MPV_FORMAT_INT64, &bottom);
     core_->api().set_property_async(core_->handle(), 0, "sub-margin-x", MPV_FORMAT_INT64, &sides);

@@ -62,6 +62,8 @@ public:
         double spacing{0};
     };
     [[nodiscard]] static SubtitleSizes subtitleSizes(double lineOverEm);
+    // The sizes for the font libass draws subtitles in.
+    [[nodiscard]] static SubtitleSizes subtitleSizesForScreen();
 
     // Extra options "name=value,name=value" applied last (tests: "hwdec=no,ao=null").
     static constexpr auto kOptionsVariable = "MARLOWEN_MPV_OPTIONS";

@@ -2,6 +2,7 @@
 // hardware decoding off): the centre sign and its log lines, taps, the end of the file, the
 // background, closing, and a missing file.
 
+#include "idle_return.h"
 #include "marlowen_app.h"
 #include "pages/video_player_page/video_player_state.h"
 #include "presentation/presentation_app.h"
@@ -172,6 +173,20 @@ TEST_F(VideoScreenTest, CloseCircleAnswersFromTheFirstMoment)
         EXPECT_EQ(app.routeStack(), QStringList{QStringLiteral("MenuRoute")});
         ASSERT_TRUE(waitUntil([&] { return !stack->property("busy").toBool(); }));
     }
+}
+
+// A visitor watching the video touches nothing: the kiosk's return to the start waits while
+// it plays and starts its wait again once it is paused.
+TEST_F(VideoScreenTest, IdleReturnWaitsWhileTheVideoPlays)
+{
+    IdleReturn* idle = app.app()->idleReturn();
+    ASSERT_NE(idle, nullptr);
+    ASSERT_TRUE(waitForAnother(kPlayingTrue, 0)) << log.lines().join('\n').toStdString();
+    EXPECT_FALSE(idle->waiting());
+    const qsizetype falseBefore = count(kPlayingFalse);
+    pressCentre();
+    ASSERT_TRUE(waitForAnother(kPlayingFalse, falseBefore));
+    EXPECT_TRUE(idle->waiting());
 }
 
 // Losing the focus to another window (the application inactive, its window still shown) is

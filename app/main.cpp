@@ -1,5 +1,7 @@
 #include "main.h"
 
+#include "idle_return.h"
+
 #include "core/background.h"
 #include "core/developer_log.h"
 #include "core/dot_env.h"
@@ -128,6 +130,12 @@ MarlowenApp* main(const StartupContext& context)
             return nullptr;
         }
         (void)startKioskMetrics(environment, *context.window, *comPortCommands, *app);
+        QString idleProblem;
+        const int idleSeconds = IdleReturn::secondsFrom(environment.value(QString::fromLatin1(IdleReturn::kSettingKey)), &idleProblem);
+        if (!idleProblem.isEmpty()) {
+            devLog(idleProblem);
+        }
+        app->startIdleReturn(idleSeconds);
         return app;
     } catch (const std::exception& error) {
         devLog(QStringLiteral("Start-up failed: %1").arg(QString::fromUtf8(error.what())));

@@ -1,5 +1,7 @@
 #include "marlowen_app.h"
 
+#include "idle_return.h"
+
 #include "blocs.h"
 #include "core/automation_probe.h"
 #include "core/bloc_scope.h"
@@ -39,6 +41,8 @@ MarlowenApp::MarlowenApp(QQmlEngine& engine, QQuickWindow& window, QString asset
 
 MarlowenApp::~MarlowenApp()
 {
+    delete idleReturn_;
+    idleReturn_ = nullptr;
     // Pages go before the holders they observe.
     delete rootItem_.data();
     if (currentApp == this) {
@@ -47,6 +51,12 @@ MarlowenApp::~MarlowenApp()
         Navigation::setRouter(nullptr);
     }
     holderScope_.reset();
+}
+
+void MarlowenApp::startIdleReturn(int seconds)
+{
+    delete idleReturn_;
+    idleReturn_ = new IdleReturn(window_, *router_, *holderScope_, seconds, this);
 }
 
 MarlowenApp* MarlowenApp::current()

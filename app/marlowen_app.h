@@ -22,6 +22,7 @@ Q_MOC_INCLUDE("routers/router.h")
 namespace marlowen {
 class AssetImageStore;
 class BlocScope;
+class IdleReturn;
 
 // The application root: owns the router, the registry of application-wide holders and the
 // decoded-picture store, and mounts the root component into the window.
@@ -45,6 +46,11 @@ public:
     [[nodiscard]] AssetImageStore& images() const noexcept { return *images_; }
     [[nodiscard]] QQuickItem* rootItem() const noexcept { return rootItem_; }
 
+    // Back to the master plan after `seconds` without a touch (0: never). After mount.
+    void startIdleReturn(int seconds);
+    // Null until started.
+    [[nodiscard]] IdleReturn* idleReturn() const noexcept { return idleReturn_; }
+
     // The mounted application of this process (null before mount and after destruction).
     [[nodiscard]] static MarlowenApp* current();
 
@@ -57,6 +63,7 @@ private:
     std::unique_ptr<BlocScope> holderScope_;
     std::shared_ptr<AssetImageStore> images_;
     QPointer<QQuickItem> rootItem_;
+    IdleReturn* idleReturn_{nullptr};
 };
 
 } // namespace marlowen

@@ -136,7 +136,12 @@ list(APPEND MARLOWEN_RUNTIME_DEPENDS
   qml6-module-qtquick-window
   qml6-module-qtqml
   qml6-module-qtqml-models
-  qml6-module-qtqml-workerscript)
+  qml6-module-qtqml-workerscript
+  # The on-screen keyboard; Debian's keyboard module imports the folder-list module without
+  # depending on it.
+  qml6-module-qtquick-virtualkeyboard
+  qt6-virtualkeyboard-plugin
+  qml6-module-qt-labs-folderlistmodel)
 # Libraries the binaries link come from dpkg-shlibdeps (package dpkg-dev); Debian 12's
 # libqt6gui6 carries the X11 platform plug-in.
 find_program(MARLOWEN_DPKG_SHLIBDEPS dpkg-shlibdeps)

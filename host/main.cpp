@@ -4,6 +4,7 @@
 #include "display_check.h"
 #include "engine_settings.h"
 #include "host_window.h"
+#include "input_method.h"
 #include "marlowen/startup_trace.h"
 #include "marlowen_version.h"
 #include "platform/common/platform_logic.h"
@@ -124,6 +125,7 @@ int main(int argc, char** argv)
     }
     // The video view draws libmpv's frames with OpenGL, so the whole scene graph must use it.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    host::chooseOnScreenKeyboard();
     QGuiApplication application{argc, argv};
     traceStartup("application");
     // Without a console (Windows autostart) the log goes to a file, kept under its cap.

@@ -60,6 +60,12 @@ void AppRouter::push(const QString& routeName, const QVariantMap& arguments)
     Q_EMIT stackChanged();
 }
 
+bool AppRouter::showsAtOnce(const QString& page) const
+{
+    const RouteDefinition* video = route(QStringLiteral("VideoPlayerRoute"));
+    return video != nullptr && video->page.toString() == page;
+}
+
 void AppRouter::replaceAll(const QString& routeName, const QVariantMap& arguments)
 {
     const RouteDefinition* definition = route(routeName);

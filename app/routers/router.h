@@ -49,6 +49,9 @@ public:
     Q_INVOKABLE void push(const QString& routeName, const QVariantMap& arguments = {});
     void pushSection(const SectionRouteArgs& arguments) { push(QString::fromLatin1(routes::kSection), arguments.properties()); }
     Q_INVOKABLE void replaceAll(const QString& routeName, const QVariantMap& arguments = {});
+    // Pages shown without a transition: the navigation stack takes no touch while one runs,
+    // and the video screen's close circle must answer from the first moment.
+    Q_INVOKABLE [[nodiscard]] bool showsAtOnce(const QString& page) const;
     Q_INVOKABLE void pop();
     // No page here ever refuses to close, so a forced pop is a pop.
     Q_INVOKABLE void forcedPop();

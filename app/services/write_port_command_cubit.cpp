@@ -46,6 +46,7 @@ void WritePortCommandCubit::writeCommandDownInPort(bool on, qint64 number)
 void WritePortCommandCubit::writeCommandDisableEnableAllInPort(bool on)
 {
     send([&] { link_.writeCommandsDisableEnableAllInPort(stateDigit(on)); });
+    Q_EMIT allLightsSwitched(on);
 }
 
 } // namespace marlowen

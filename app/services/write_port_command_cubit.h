@@ -30,6 +30,11 @@ public:
     Q_INVOKABLE void writeCommandDownInPort(bool on, qint64 number);
     Q_INVOKABLE void writeCommandDisableEnableAllInPort(bool on);
 
+Q_SIGNALS:
+    // Every light group of the model was just told to go on or off (whether or not the link
+    // took it): controls that keep a group's next state digit start over from it.
+    void allLightsSwitched(bool on);
+
 private:
     template <class Command> void send(Command&& command);
 

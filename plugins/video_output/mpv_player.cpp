@@ -3,8 +3,11 @@
 #include "video_output/mpv_core.h"
 #include "video_output/queued_notifier.h"
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -42,8 +45,28 @@ const QString kReleasedError = QStringLiteral("the player was released");
 
 } // namespace
 
+MpvPlayer::SubtitleSizes MpvPlayer::subtitleSizes(double lineOverEm)
+{
+    SubtitleSizes sizes;
+    sizes.fontSize = kSubtitleTextPixels * lineOverEm;
+    const double line = kSubtitleTextPixels * kSubtitleLineHeight;
+    sizes.padding = std::max(0.0, (line - sizes.fontSize) / 2);
+    sizes.spacing = 2 * sizes.padding;
+    return sizes;
+}
+
+MpvPlayer::SubtitleSizes MpvPlayer::subtitleSizesForScreen()
+{
+    // The font libass finds for "sans-serif" is the one fontconfig gives Qt for it too.
+    QFont font{QStringLiteral("sans-serif")};
+    font.setPixelSize(100);
+    const QFontMetricsF metrics{font};
+    return subtitleSizes(metrics.height() > 0 ? metrics.height() / 100.0 : 1.164);
+}
+
 std::vector<std::pair<QByteArray, QByteArray>> MpvPlayer::options(const Settings& settings)
 {
+    const SubtitleSizes subtitles = subtitleSizesForScreen();
     std::vector<std::pair<QByteArray, QByteArray>> result{
         // Frames go to the render API only; the item draws them.
         {"vo", "libmpv"},
@@ -64,15 +87,19 @@ std::vector<std::pair<QByteArray, QByteArray>> MpvPlayer::options(const Settings
         {"audio-display", "no"},
         {"volume", QByteArray::number(settings.volume)},
         // Subtitles carried by the file: white on a translucent black box, centred at the bottom.
-        // Sizes and margins are screen pixels: libmpv would otherwise scale them by the
-        // window's height over 720 (1.5 times on a 1080-line screen).
+        // Sizes are screen pixels: libmpv would otherwise scale them by the window's height
+        // over 720 (1.5 times on a 1080-line screen). The box's padding is the shadow offset.
         {"sub-scale-by-window", "no"},
-        {"sub-font-size", "32"},
+        {"sub-font", "sans-serif"},
+        {"sub-font-size", QByteArray::number(subtitles.fontSize, 'f', 2)},
+        {"sub-shadow-offset", QByteArray::number(subtitles.padding, 'f', 2)},
+        {"sub-ass-line-spacing", QByteArray::number(subtitles.spacing, 'f', 2)},
         {"sub-color", "#FFFFFFFF"},
         {"sub-back-color", "#AA000000"},
         {"sub-border-size", "0"},
-        // For a 720-line frame until the video item gives its height (setOutputHeight).
-        {"sub-margin-y", QByteArray::number(kSubtitleMarginBottom)},
+        // For a 720-line frame until the video item gives its height (setOutputHeight); the
+        // margin reaches the text's line, and the box's padding below it is kept clear too.
+        {"sub-margin-y", QByteArray::number(std::llround(kSubtitleMarginBottom + subtitles.padding))},
         {"sub-margin-x", QByteArray::number(kSubtitleMarginSides)},
         {"sub-align-x", "center"},
         {"sub-align-y", "bottom"},
@@ -295,7 +322,7 @@ void MpvPlayer::setOutputHeight(int pixels)
     if (!core_ || pixels <= 0) {
         return;
     }
-    std::int64_t bottom = scaledPixels(kSubtitleMarginBottom, pixels);
+    std::int64_t bottom = scaledPixels(static_cast<int>(std::lround(kSubtitleMarginBottom + subtitleSizesForScreen().padding)), pixels);
     std::int64_t sides = scaledPixels(kSubtitleMarginSides, pixels);
     core_->api().set_property_async(core_->handle(), 0, "sub-margin-y", MPV_FORMAT_INT64, &bottom);
     core_->api().set_property_async(core_->handle(), 0, "sub-margin-x", MPV_FORMAT_INT64, &sides);

@@ -47,6 +47,23 @@ public:
     // Subtitle margins in screen pixels: above the bottom edge, and in from the sides.
     static constexpr int kSubtitleMarginBottom = 24;
     static constexpr int kSubtitleMarginSides = 16;
+    // Subtitle text: glyphs of this size in screen pixels (the font's em), lines of this
+    // many times that.
+    static constexpr double kSubtitleTextPixels = 32;
+    static constexpr double kSubtitleLineHeight = 1.4;
+
+    // What libass needs for that: it sizes a font by its line (ascent plus descent), which
+    // is `lineOverEm` times the em; the box around each line reaches `padding` above and
+    // below the font's line, and lines stand `spacing` apart, so that each line's box is
+    // kSubtitleLineHeight times the text and the boxes of two lines meet.
+    struct SubtitleSizes {
+        double fontSize{0};
+        double padding{0};
+        double spacing{0};
+    };
+    [[nodiscard]] static SubtitleSizes subtitleSizes(double lineOverEm);
+    // The sizes for the font libass draws subtitles in.
+    [[nodiscard]] static SubtitleSizes subtitleSizesForScreen();
 
     // Extra options "name=value,name=value" applied last (tests: "hwdec=no,ao=null").
     static constexpr auto kOptionsVariable = "MARLOWEN_MPV_OPTIONS";

@@ -39,6 +39,9 @@ struct Box {
     const char* name;
     bool fixed;
     QStringList keepClear;
+    // A row that scrolls and cuts what goes beyond its edges (under a fade): its texts are
+    // checked where they show.
+    bool viewport{false};
 };
 
 const Box kBoxes[]{
@@ -49,6 +52,10 @@ const Box kBoxes[]{
     {"appBar", true, {QStringLiteral("appBarLogo"), QStringLiteral("buttonBack"), QStringLiteral("appBarMenuButton")}},
     {"apartmentCard_", false, {}},
     {"infoDetailsPanel", true, {}},
+    {"filterPanelContent", true, {}},
+    // The chip rows scroll sideways inside the panel.
+    {"filterBuilding_scroller", false, {}, true},
+    {"filterRoom_scroller", false, {}, true},
 };
 
 const Box* boxOf(const QString& name)
@@ -98,7 +105,13 @@ QStringList misfits(const Snapshot& shot)
         if (item.shown().isEmpty() && (nearestBox == within.end() || !boxOf(nearestBox->toString())->fixed)) {
             continue;
         }
+        const bool inViewport = std::any_of(within.begin(), within.end(), [&](const QJsonValue& name) {
+            const Box* box = boxOf(name.toString());
+            return box != nullptr && box->viewport;
+        });
         const QRect rect = item.rect();
+        // Where it must fit: all of it, or in a scrolling row the part that shows.
+        const QRect placed = inViewport ? item.shown() : rect;
         // Rectangles are rounded to whole pixels.
         if (item.number("contentWidth") > rect.width() + 1 || item.number("contentHeight") > rect.height() + 1) {
             found << QStringLiteral("%1 spills out of its box (%2x%3)").arg(describe(item)).arg(item.number("contentWidth")).arg(item.number("contentHeight"));
@@ -111,13 +124,13 @@ QStringList misfits(const Snapshot& shot)
             if (box == boxes.end()) {
                 continue;
             }
-            if (!box->second.rect().adjusted(-1, -1, 1, 1).contains(rect)) {
+            if (!box->second.rect().adjusted(-1, -1, 1, 1).contains(placed)) {
                 found << QStringLiteral("%1 leaves %2").arg(describe(item), box->first);
             }
             for (const QString& control : boxOf(box->first)->keepClear) {
                 const std::optional<ProbeItem> other = shot.find(control);
                 // A control's own label is inside it.
-                if (other && !other->shown().isEmpty() && !within.contains(control) && other->rect().adjusted(1, 1, -1, -1).intersects(rect)) {
+                if (other && !other->shown().isEmpty() && !within.contains(control) && other->rect().adjusted(1, 1, -1, -1).intersects(placed)) {
                     found << QStringLiteral("%1 runs into %2").arg(describe(item), control);
                 }
             }
@@ -348,6 +361,13 @@ TEST_P(TextFitTest, EveryTextStaysInsideItsBoxAndTheWindow)
              return openFromMenu(k, QStringLiteral("appBarMenuButton"), QStringLiteral("ApartmentSelectionRoute"))
                  // The whole list is fetched, decoded and sorted first: allow for a slow machine.
                  && k.waitFor([](const Snapshot& s) { return !s.all(QStringLiteral("cardPrice")).isEmpty(); }, 30000).isValid();
+         },
+         {QStringLiteral("foundCount")}},
+        {QStringLiteral("filter-panel"), tap(QStringLiteral("openFilterButton")), {QStringLiteral("filterControls"), QStringLiteral("filterBuilding_chip_0")}},
+        {QStringLiteral("filter-panel-closed"),
+         [](KioskSession& k) {
+             return k.tap(QStringLiteral("filterCloseButton"))
+                 && k.waitFor([](const Snapshot& s) { return !s.find(QStringLiteral("filterPanel")) && !s.all(QStringLiteral("cardPrice")).isEmpty(); }, 30000).isValid();
          },
          {QStringLiteral("foundCount")}},
         {QStringLiteral("apartment-card-open"),

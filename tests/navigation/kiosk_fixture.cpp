@@ -25,7 +25,7 @@
 
 namespace marlowen::test {
 
-KioskFixture::KioskFixture(Options options) : backend_{std::move(options.faults), options.scale}
+KioskFixture::KioskFixture(Options options) : backend_{std::move(options.faults), options.scale, options.texts}
 {
     if (options.backendDown) {
         backend_.stop();
@@ -40,6 +40,9 @@ KioskFixture::KioskFixture(Options options) : backend_{std::move(options.faults)
         env.write(QStringLiteral("BASE_URL=%1\nSERIAL_PORT=%2\nOFFICE_ASSETS=%3\n").arg(origin, controller_.linkPath(), office).toUtf8());
         for (const QString& line : options.settings) {
             env.write((line + u'\n').toUtf8());
+        }
+        if (options.idleResetSeconds) {
+            env.write(QStringLiteral("IDLE_RESET_SECONDS=%1\n").arg(*options.idleResetSeconds).toUtf8());
         }
         env.close();
     }

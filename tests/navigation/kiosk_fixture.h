@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QQmlEngine;
 class QQuickItem;
@@ -41,6 +42,10 @@ public:
         // Called with the kiosk's window once the back-end and the controller are up, before
         // the kiosk starts (a start-up benchmark sees the window's first frame).
         std::function<void(QQuickWindow&)> beforeStart;
+        // The demo quarter's texts, or the longest a back-end may send.
+        demo::Texts texts{demo::Texts::Demo};
+        // IDLE_RESET_SECONDS in the settings; absent by default (the kiosk's 180 s).
+        std::optional<int> idleResetSeconds;
     };
     KioskFixture() : KioskFixture(Options{}) {}
     explicit KioskFixture(Options options);

@@ -1,5 +1,6 @@
 // The rules behind the master plan, the cards, the section screen and the routes.
 
+#include "idle_return.h"
 #include "pages/main_page/bloc/show_info_card_bloc.h"
 #include "pages/main_page/house_card.h"
 #include "pages/menu_page/menu_entries.h"
@@ -159,6 +160,30 @@ TEST(MenuEntriesTest, EntriesKeepTheirOrderAndOnlyBuiltScreensAppear)
         EXPECT_GT(at, last);
         last = at;
         EXPECT_EQ(entry.isVideo, entry.route == QStringLiteral("VideoPlayerRoute"));
+    }
+}
+
+// IDLE_RESET_SECONDS: 180 when absent or not a number of seconds (with the reason), 0 is off.
+TEST(IdleReturnTest, SecondsFromTheSetting)
+{
+    struct Case {
+        std::optional<QString> setting;
+        int expected;
+        bool problem;
+    };
+    for (const Case& c : {
+             Case{std::nullopt, 180, false},
+             Case{QStringLiteral(""), 180, false},
+             Case{QStringLiteral("60"), 60, false},
+             Case{QStringLiteral(" 45 "), 45, false},
+             Case{QStringLiteral("0"), 0, false},
+             Case{QStringLiteral("-5"), 180, true},
+             Case{QStringLiteral("3 min"), 180, true},
+             Case{QStringLiteral("1.5"), 180, true},
+         }) {
+        QString problem;
+        EXPECT_EQ(IdleReturn::secondsFrom(c.setting, &problem), c.expected) << c.setting.value_or(QStringLiteral("(absent)")).toStdString();
+        EXPECT_EQ(!problem.isEmpty(), c.problem) << problem.toStdString();
     }
 }
 

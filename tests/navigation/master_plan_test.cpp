@@ -4,7 +4,11 @@
 #include "navigation/kiosk_fixture.h"
 #include "support/build_paths.h"
 
+#include "idle_return.h"
+#include "pages/apartment_selection_page/bloc/apartment_info_bloc.h"
 #include "pages/main_page/bloc/load_house_bloc.h"
+#include "pages/main_page/bloc/show_info_card_bloc.h"
+#include "pages/section_page/bloc/show_section_info_card_bloc.h"
 #include "pages/main_page/house_record.h"
 #include "marlowen_app.h"
 #include "core/bloc_scope.h"
@@ -371,6 +375,94 @@ TEST_F(MasterPlanTest, LogoOpensTheMenuWithoutALightCommand)
     kiosk.tap(kiosk.waitFor(QStringLiteral("menuLogo")));
     EXPECT_EQ(kiosk.stack(), (QStringList{QStringLiteral("MainRoute"), QStringLiteral("MenuRoute")}));
     EXPECT_TRUE(kiosk.serial(300).isEmpty());
+}
+
+// The lighting menu's items follow the model: after the plan's reload has switched every
+// light on, the first tap on an item switches its group off, whatever it sent before.
+TEST_F(MasterPlanTest, LightingMenuFollowsTheModelAfterTheReload)
+{
+    kiosk.tap(kiosk.find(QStringLiteral("commercialItem")));
+    EXPECT_EQ(kiosk.serial(), QByteArray("F997C0;"));
+    kiosk.tap(kiosk.find(QStringLiteral("socialItem")));
+    EXPECT_EQ(kiosk.serial(), QByteArray("F777C0;"));
+    kiosk.tap(kiosk.find(QStringLiteral("socialItem")));
+    EXPECT_EQ(kiosk.serial(), QByteArray("F777C1;"));
+    kiosk.tap(kiosk.find(QStringLiteral("infoButton_17")));
+    kiosk.tap(kiosk.waitFor(QStringLiteral("chooseSection_17")));
+    EXPECT_EQ(kiosk.serial(), QByteArray("F999C0;"));
+    ASSERT_NE(kiosk.waitFor(QStringLiteral("overlay_548")), nullptr);
+    kiosk.tap(kiosk.find(QStringLiteral("buttonBack")));
+    EXPECT_EQ(kiosk.serialUntil("F999C1;"), QByteArray("F999C0;F999C1;"));
+    ASSERT_NE(kiosk.waitFor(QStringLiteral("animatedMenu")), nullptr);
+    for (const char* item : {"commercialItem", "socialItem", "residentialItem"}) {
+        SCOPED_TRACE(item);
+        kiosk.tap(kiosk.find(QString::fromLatin1(item)));
+        const QByteArray sent = kiosk.serial();
+        EXPECT_TRUE(sent.endsWith("C0;")) << "the group is on: the first tap switches it off, sent " << sent.toStdString();
+    }
+}
+
+// Left alone, the kiosk closes what is open, forgets the filter and shows the master plan
+// anew, which switches the lights on; one log line per return. Held while the video plays.
+TEST(IdleReturnScreenTest, BackToAFreshMasterPlanWithEverythingClosed)
+{
+    KioskFixture::Options options;
+    options.idleResetSeconds = 4;
+    KioskFixture kiosk{options};
+    ASSERT_NE(kiosk.app(), nullptr);
+    IdleReturn* idle = kiosk.app()->idleReturn();
+    ASSERT_NE(idle, nullptr);
+    EXPECT_EQ(idle->seconds(), 4);
+    ASSERT_TRUE(kiosk.serialUntil("F999C1;").endsWith("F999C1;"));
+    // Held: the wait stops, and starts over when let go.
+    idle->setHeld(true);
+    EXPECT_FALSE(idle->waiting());
+    idle->setHeld(false);
+    EXPECT_TRUE(idle->waiting());
+
+    // A visitor's traces: a filter and a sort, a house card, the section screen with a card.
+    auto& apartments = kiosk.app()->holderScope().get<ApartmentInfoBloc>();
+    auto rooms = makeChoiceList();
+    rooms->push_back(2);
+    apartments.add(FilterRoomSave{rooms, true});
+    apartments.add(FilterSortListSave{1});
+    ASSERT_TRUE(waitUntil([&] { return apartments.filter().sort == 1 && apartments.filter().rooms != nullptr; }));
+    kiosk.tap(kiosk.waitFor(QStringLiteral("infoButton_17")));
+    kiosk.tap(kiosk.waitFor(QStringLiteral("chooseSection_17")));
+    kiosk.tap(kiosk.waitFor(QStringLiteral("sectionButton_548")));
+    ASSERT_NE(kiosk.waitFor(QStringLiteral("sectionCard_548")), nullptr);
+    (void)kiosk.serial(200);
+
+    const QString line = QStringLiteral("Idle for 4 s: back to the master plan");
+    ASSERT_TRUE(waitUntil([&] { return kiosk.log().contains(line); }, 30000)) << kiosk.log().lines().join('\n').toStdString();
+    EXPECT_EQ(kiosk.log().lines().count(line), 1);
+    EXPECT_EQ(kiosk.stack(), QStringList{QStringLiteral("MainRoute")});
+    EXPECT_TRUE(kiosk.serialUntil("F999C1;").endsWith("F999C1;")) << "a fresh load switches the lights on";
+    ASSERT_NE(kiosk.waitFor(QStringLiteral("overlay_17")), nullptr);
+    EXPECT_EQ(kiosk.find(QStringLiteral("houseCard_17")), nullptr);
+    EXPECT_EQ(kiosk.app()->holderScope().get<ShowInfoCardBloc>().shownId(), -1);
+    EXPECT_EQ(kiosk.app()->holderScope().get<ShowSectionInfoCardBloc>().shownId(), -1);
+    EXPECT_EQ(apartments.filter().rooms, nullptr);
+    EXPECT_FALSE(apartments.filter().euro.has_value());
+    EXPECT_EQ(apartments.filter().sort, 0);
+    EXPECT_TRUE(idle->waiting()) << "the next wait has begun";
+}
+
+// The filter panel open when the kiosk is left alone closes and the selection screen goes.
+TEST(IdleReturnScreenTest, ClosesAnOpenFilterPanel)
+{
+    KioskFixture::Options options;
+    options.idleResetSeconds = 5;
+    KioskFixture kiosk{options};
+    ASSERT_NE(kiosk.app(), nullptr);
+    kiosk.tap(kiosk.waitFor(QStringLiteral("appBarMenuButton")));
+    kiosk.tap(kiosk.waitFor(QStringLiteral("menuItem_ApartmentSelectionRoute")));
+    kiosk.tap(kiosk.waitFor(QStringLiteral("openFilterButton"), 30000));
+    ASSERT_NE(kiosk.waitFor(QStringLiteral("filterPanel"), 5000), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return kiosk.log().contains(QStringLiteral("Idle for 5 s: back to the master plan")); }, 30000));
+    EXPECT_TRUE(waitUntil([&] { return kiosk.find(QStringLiteral("filterPanel")) == nullptr; }));
+    EXPECT_EQ(kiosk.stack(), QStringList{QStringLiteral("MainRoute")});
+    EXPECT_NE(kiosk.waitFor(QStringLiteral("overlay_17")), nullptr);
 }
 
 TEST(MasterPlanFailureTest, UnreachableBackEndShowsOnlyThePlanAndStillSwitchesLightsOn)

@@ -2,6 +2,7 @@
 // hardware decoding off): the centre sign and its log lines, taps, the end of the file, the
 // background, closing, and a missing file.
 
+#include "idle_return.h"
 #include "marlowen_app.h"
 #include "pages/video_player_page/video_player_state.h"
 #include "presentation/presentation_app.h"
@@ -17,6 +18,9 @@
 
 #include <cstdlib>
 #include <utility>
+
+#include <QGuiApplication>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -149,6 +153,67 @@ TEST_F(VideoScreenTest, PausesWhenTheWindowGoesToTheBackgroundAndStaysPaused)
     EXPECT_EQ(state->centreIcon(), Icon::Play);
 }
 
+// The video screen is shown without a transition (the navigation stack takes no touch while
+// one runs): a tap on the close circle the moment the screen is there is not lost.
+TEST_F(VideoScreenTest, CloseCircleAnswersFromTheFirstMoment)
+{
+    auto* stack = app.app()->rootItem()->findChild<QQuickItem*>(QStringLiteral("navigationStack"));
+    ASSERT_NE(stack, nullptr);
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        if (round > 0) {
+            app.app()->router()->replaceAll(QStringLiteral("VideoPlayerRoute"));
+        }
+        EXPECT_FALSE(stack->property("busy").toBool()) << "a transition runs";
+        auto* page = stack->property("currentItem").value<QQuickItem*>();
+        ASSERT_NE(page, nullptr);
+        QQuickItem* close = page->findChild<QQuickItem*>(QStringLiteral("closeCircle"));
+        ASSERT_NE(close, nullptr);
+        app.tapAt(close->mapToScene(QPointF{close->width() / 2, close->height() / 2}));
+        EXPECT_EQ(app.routeStack(), QStringList{QStringLiteral("MenuRoute")});
+        ASSERT_TRUE(waitUntil([&] { return !stack->property("busy").toBool(); }));
+    }
+}
+
+// A visitor watching the video touches nothing: the kiosk's return to the start waits while
+// it plays and starts its wait again once it is paused.
+TEST_F(VideoScreenTest, IdleReturnWaitsWhileTheVideoPlays)
+{
+    IdleReturn* idle = app.app()->idleReturn();
+    ASSERT_NE(idle, nullptr);
+    ASSERT_TRUE(waitForAnother(kPlayingTrue, 0)) << log.lines().join('\n').toStdString();
+    EXPECT_FALSE(idle->waiting());
+    const qsizetype falseBefore = count(kPlayingFalse);
+    pressCentre();
+    ASSERT_TRUE(waitForAnother(kPlayingFalse, falseBefore));
+    EXPECT_TRUE(idle->waiting());
+}
+
+// Losing the focus to another window (the application inactive, its window still shown) is
+// the background too: the video pauses and stays paused when the focus comes back.
+TEST_F(VideoScreenTest, PausesWhenTheApplicationBecomesInactive)
+{
+    ASSERT_TRUE(waitForAnother(kPlayingTrue, 0)) << log.lines().join('\n').toStdString();
+    app.window().requestActivate();
+    ASSERT_TRUE(waitUntil([&] { return QGuiApplication::applicationState() == Qt::ApplicationActive; }));
+    const qsizetype falseBefore = count(kPlayingFalse);
+    // Without a window manager, focus that leaves a window we hide goes to the root window:
+    // the application then has no focused window and becomes inactive.
+    QWindow elsewhere;
+    elsewhere.setGeometry(0, 0, 50, 50);
+    elsewhere.show();
+    elsewhere.requestActivate();
+    ASSERT_TRUE(waitUntil([&] { return QGuiApplication::focusWindow() == &elsewhere; }));
+    elsewhere.hide();
+    ASSERT_TRUE(waitUntil([] { return QGuiApplication::applicationState() != Qt::ApplicationActive; }));
+    EXPECT_TRUE(app.window().isVisible());
+    ASSERT_TRUE(waitForAnother(kPlayingFalse, falseBefore)) << log.lines().join('\n').toStdString();
+    app.window().requestActivate();
+    ASSERT_TRUE(waitUntil([&] { return QGuiApplication::applicationState() == Qt::ApplicationActive; }));
+    EXPECT_FALSE(waitUntil([&] { return player()->playing(); }, 500));
+    EXPECT_TRUE(player()->paused());
+}
+
 class MissingVideoTest : public VideoScreenTest {
 protected:
     MissingVideoTest() : VideoScreenTest{DemoAssets::WithoutVideo} {}
@@ -211,8 +276,9 @@ std::pair<int, int> markedRows(const QImage& frame)
     return {top, bottom};
 }
 
-// Subtitles keep their size in screen pixels (32 px text, 24 px above the bottom edge):
-// libmpv would otherwise scale them by the window's height, 1.5 times on a 1080-line screen.
+// Subtitles keep their size in screen pixels (32 px text on a line of 1.4 times that, 24 px
+// above the bottom edge): libmpv would otherwise scale them by the window's height, 1.5 times
+// on a 1080-line screen, and size the font by its line rather than its glyphs.
 TEST_F(SubtitledVideoTest, SubtitlesKeepTheirSizeAndPlaceOnAFullHdScreen)
 {
     ASSERT_TRUE(waitForAnother(kPlayingTrue, 0)) << log.lines().join('\n').toStdString();
@@ -225,13 +291,25 @@ TEST_F(SubtitledVideoTest, SubtitlesKeepTheirSizeAndPlaceOnAFullHdScreen)
         return rows.first >= 0;
     })) << "no subtitle drawn";
     app.grab(QStringLiteral("video_subtitle"));
-    // Measured: the 32 px box, 23 rows of grey below it (48 px and 34 rows when scaled).
+    // One line: its box is 1.4 times the 32 px text (44.8 px), 23 rows of grey below it.
     const int height = rows.second - rows.first + 1;
     const int above = app.window().height() - 1 - rows.second;
-    EXPECT_GE(height, 28) << "rows " << rows.first << "-" << rows.second;
-    EXPECT_LE(height, 38) << "rows " << rows.first << "-" << rows.second;
+    EXPECT_GE(height, 42) << "rows " << rows.first << "-" << rows.second;
+    EXPECT_LE(height, 48) << "rows " << rows.first << "-" << rows.second;
     EXPECT_GE(above, 20) << "rows " << rows.first << "-" << rows.second;
     EXPECT_LE(above, 28) << "rows " << rows.first << "-" << rows.second;
+}
+
+// The sizes libass is given: its font size is the font's line, so the glyphs come out at
+// 32 px; the padding and spacing make each line's box 1.4 times the text.
+TEST(SubtitleSizesTest, GlyphsOfThirtyTwoPixelsOnLinesOfOnePointFour)
+{
+    for (const double lineOverEm : {1.164, 1.0, 1.25}) {
+        const auto sizes = plugins::MpvPlayer::subtitleSizes(lineOverEm);
+        EXPECT_DOUBLE_EQ(sizes.fontSize / lineOverEm, 32.0) << lineOverEm;
+        EXPECT_NEAR(sizes.fontSize + 2 * sizes.padding, 44.8, 1e-9) << lineOverEm;
+        EXPECT_NEAR(sizes.fontSize + sizes.spacing, 44.8, 1e-9) << "line pitch, " << lineOverEm;
+    }
 }
 
 } // namespace

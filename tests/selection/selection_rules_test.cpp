@@ -7,6 +7,7 @@
 #include "pages/apartment_selection_page/bloc/apartment_info_bloc.h"
 #include "pages/apartment_selection_page/filter_control_states.h"
 #include "services/server_api.h"
+#include "widgets/on_screen_keyboard/keyboard_area.h"
 #include "support/log_capture.h"
 
 #include <gtest/gtest.h>
@@ -339,6 +340,49 @@ TEST_F(FilterControlsTest, SortControlStoresZeroOnEveryDisplay)
     EXPECT_EQ(holder_.filter().sort, 0);
     EXPECT_EQ(log.lines(), (QStringList{"По возрастанию цены", "По убыванию цены", "По возрастанию цены"}));
     EXPECT_EQ(again.labels(), (QStringList{"По возрастанию цены", "По убыванию цены"}));
+}
+
+// On opening a chip row scrolls its first chosen chip into view, clear of the fades at the
+// row's cut ends (56 px); the chips of the other rows leave it at its start.
+TEST_F(FilterControlsTest, FirstChosenChipAndWhereTheRowScrollsToShowIt)
+{
+    auto buildings{chipRow(ChipFilterState::Kind::Building, chipFacets(16, false), holder_)};
+    EXPECT_EQ(buildings->firstChosen(), -1);
+    buildings->tap(9);
+    buildings->tap(4);
+    EXPECT_EQ(buildings->firstChosen(), 4) << "the first in chip order, not the first tapped";
+
+    struct Case {
+        const char* what;
+        qreal view, content, itemX, itemWidth, expected;
+    };
+    for (const Case& c : {
+             Case{"fits before the end's fade", 660, 1200, 100, 102, 0},
+             Case{"under the end's fade", 660, 1200, 520, 102, 464},
+             Case{"beyond the view", 660, 2000, 900, 102, 844},
+             Case{"the last chip: as far as the row goes", 660, 1200, 1098, 102, 540},
+             Case{"a row that fits never scrolls", 660, 600, 500, 100, 0},
+         }) {
+        EXPECT_DOUBLE_EQ(ChipFilterState::scrollShowing(c.view, c.content, c.itemX, c.itemWidth, 56), c.expected) << c.what;
+    }
+}
+
+// A panel moves up just enough to stay 10 px above the on-screen keyboard, never above the
+// window's top.
+TEST(KeyboardAreaTest, PanelTopClearOfTheKeyboard)
+{
+    struct Case {
+        const char* what;
+        qreal resting, height, keyboardTop, expected;
+    };
+    for (const Case& c : {
+             Case{"already clear", 175, 730, 1000, 175},
+             Case{"moved up", 175, 730, 755, 15},
+             Case{"to the top and no further", 175, 730, 600, 0},
+             Case{"exactly at the gap", 100, 300, 410, 100},
+         }) {
+        EXPECT_DOUBLE_EQ(KeyboardArea::clearTop(c.resting, c.height, c.keyboardTop, KeyboardArea::kGap), c.expected) << c.what;
+    }
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // build/screenshots/.
 
 #include "blocs.h"
+#include "marlowen_app.h"
+#include "core/automation_probe.h"
 #include "models/flat_set_view.h"
 #include "navigation/kiosk_fixture.h"
 #include "pages/apartment_selection_page/bloc/apartment_info_bloc.h"
@@ -15,6 +17,8 @@
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <QGuiApplication>
+#include <QInputMethod>
 
 #include <QDir>
 #include <QImage>
@@ -471,18 +475,230 @@ TEST_F(FilterPanelTest, ProgressAndTheDropDownsChosenEntryUseTheAccentColour)
     save(kiosk_.window(), QStringLiteral("selection_sort_drop_down"));
 }
 
-TEST_F(SelectionScreenTest, TapOutsideClosesWithoutALoad)
+// A tap outside the panel does what its close button does: the list reloads with the choices,
+// and the visitor is not left before the progress indicator.
+TEST_F(FilterPanelTest, TapOutsideAppliesTheChoicesAsTheCloseButtonDoes)
 {
-    kiosk_.tap(kiosk_.find(QStringLiteral("openFilterButton")));
-    ASSERT_NE(kiosk_.waitFor(QStringLiteral("filterControls"), 5000), nullptr);
+    openPanel();
+    tapChip("filterRoom_chip_0"); // studios
     const auto requests = kiosk_.backend().requestTargets().size();
     kiosk_.tap(kiosk_.find(QStringLiteral("selectionLogo"))); // outside the panel
     ASSERT_TRUE(waitUntil([this] { return kiosk_.find(QStringLiteral("filterControls")) == nullptr; }, 2000));
-    settle(300);
-    EXPECT_EQ(holder_->kind(), ApartmentInfoBloc::Kind::FilterUserData);
-    EXPECT_NE(kiosk_.find(QStringLiteral("selectionProgress")), nullptr);
-    EXPECT_EQ(kiosk_.backend().requestTargets().size(), requests);
+    ASSERT_TRUE(waitUntil([this] { return holder_->loaded(); }, 60000)) << "the list stays behind its progress indicator";
+    EXPECT_EQ(kiosk_.find(QStringLiteral("selectionProgress")), nullptr);
+    const auto targets = kiosk_.backend().requestTargets();
+    ASSERT_GT(targets.size(), requests);
+    std::string sent;
+    for (auto target = targets.begin() + static_cast<std::ptrdiff_t>(requests); target != targets.end(); ++target) {
+        sent += *target + "\n";
+    }
+    EXPECT_NE(sent.find("room=-1"), std::string::npos) << sent;
+    for (const auto& flat : std::get<LoadedApartmentState>(holder_->state()).flats) {
+        EXPECT_TRUE(flat->studio) << flat->id;
+    }
     EXPECT_EQ(kiosk_.stack().back(), QStringLiteral("ApartmentSelectionRoute"));
+}
+
+// A stored chip beyond the row's cut edge is scrolled into view when the panel opens again,
+// whole and clear of the fades.
+TEST_F(FilterPanelTest, ReopenedRowShowsItsFirstChosenChip)
+{
+    openPanel();
+    ASSERT_TRUE(kiosk_.waitForFrame());
+    auto* scroller = kiosk_.find(QStringLiteral("filterBuilding_scroller"));
+    ASSERT_NE(scroller, nullptr);
+    ASSERT_GT(scroller->property("contentWidth").toDouble(), scroller->width()) << "the demo's building row fits";
+    const int last = static_cast<int>(facets().building.size()) - 6;
+    QQuickItem* chip = kiosk_.find(QStringLiteral("filterBuilding_chip_%1").arg(last));
+    ASSERT_NE(chip, nullptr);
+    // Scroll the row to its end to reach the last chip, as a visitor drags it.
+    scroller->setProperty("contentX", scroller->property("contentWidth").toDouble() - scroller->width());
+    tapChip(qPrintable(chip->objectName()));
+    ASSERT_TRUE(waitUntil([&] { return contains(holder_->filter().buildings, facets().building[static_cast<std::size_t>(last)]); }));
+    apply();
+    openPanel();
+    scroller = kiosk_.find(QStringLiteral("filterBuilding_scroller"));
+    chip = kiosk_.find(QStringLiteral("filterBuilding_chip_%1").arg(last));
+    ASSERT_TRUE(scroller != nullptr && chip != nullptr);
+    ASSERT_TRUE(kiosk_.waitForFrame());
+    EXPECT_TRUE(chip->property("selected").toBool());
+    const QRectF view = scroller->mapRectToScene(QRectF{0, 0, scroller->width(), scroller->height()});
+    const QRectF shown = chip->mapRectToScene(QRectF{0, 0, chip->width(), chip->height()});
+    EXPECT_TRUE(view.contains(shown)) << "chip at " << shown.x() << ".." << shown.right() << ", row shows " << view.x() << ".." << view.right();
+    save(kiosk_.window(), QStringLiteral("selection_chip_in_view"));
+}
+
+// The on-screen keyboard's keys (the visible items in it that show `label`).
+QQuickItem* keyOf(QQuickItem* item, const QString& label)
+{
+    if (item == nullptr || !item->isVisible()) {
+        return nullptr;
+    }
+    if (item->property("text").toString() == label && item->width() > 0) {
+        return item;
+    }
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = keyOf(child, label)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// A special key, by its QML type (BackspaceKey, EnterKey, HideKeyboardKey).
+QQuickItem* specialKey(QQuickItem* item, const char* type)
+{
+    if (item == nullptr || !item->isVisible()) {
+        return nullptr;
+    }
+    if (QString::fromLatin1(item->metaObject()->className()).startsWith(QLatin1String{type}) && item->width() > 0) {
+        return item;
+    }
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = specialKey(child, type)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+QRectF sceneRect(QQuickItem* item)
+{
+    return item->mapRectToScene(QRectF{0, 0, item->width(), item->height()});
+}
+
+class KeyboardTest : public FilterPanelTest {
+protected:
+    // Taps a number field near its end (the cursor goes there) and waits for the keyboard.
+    QQuickItem* startTyping(const char* fieldName)
+    {
+        QQuickItem* field = kiosk_.find(QString::fromLatin1(fieldName));
+        if (field == nullptr) {
+            ADD_FAILURE() << "no field " << fieldName;
+            return nullptr;
+        }
+        // The keyboard serves the focused window's field, as on the kiosk's only window.
+        kiosk_.window()->requestActivate();
+        EXPECT_TRUE(waitUntil([&] { return QGuiApplication::focusWindow() == kiosk_.window(); }));
+        (void)kiosk_.waitForFrame();
+        kiosk_.tapAt(field->mapToScene(QPointF{field->width() - 6, field->height() / 2}));
+        QQuickItem* keyboard = kiosk_.waitFor(QStringLiteral("virtualKeyboard"));
+        EXPECT_NE(keyboard, nullptr) << "no keyboard for " << fieldName << "\n" << kiosk_.log().warnings().join(u'\n').toStdString();
+        (void)kiosk_.waitForFrame();
+        return keyboard;
+    }
+
+    void press(QQuickItem* key)
+    {
+        ASSERT_NE(key, nullptr);
+        kiosk_.tapAt(sceneRect(key).center());
+    }
+};
+
+// Typing a price on the keyboard's digits: it opens on the field's tap, leaves the field and
+// the Apply button above it, and the number typed is the number queried.
+TEST_F(KeyboardTest, PriceTypedOnTheKeysReachesTheQuery)
+{
+    // What an end-to-end run sees: the keyboard by its name, while it is shown.
+    auto* probe = new AutomationProbe(*kiosk_.window(), [] { return QStringList{}; },
+                                      QStringLiteral("marlowen-keyboard-test-%1").arg(QCoreApplication::applicationPid()));
+    const auto probeReports = [probe] { return probe->snapshot().contains(R"("name":"virtualKeyboard")"); };
+    openPanel();
+    EXPECT_FALSE(probeReports());
+    QQuickItem* keyboard = startTyping("filterPrice_lower");
+    ASSERT_NE(keyboard, nullptr);
+    EXPECT_TRUE(probeReports());
+    QQuickItem* field = kiosk_.find(QStringLiteral("filterPrice_lower"));
+    EXPECT_TRUE(field->hasActiveFocus());
+    const QRectF keys = sceneRect(keyboard);
+    for (const char* name : {"filterPrice_lower", "filterPrice_upper", "filterFloor_lower", "filterApplyButton", "filterCloseButton"}) {
+        const QRectF box = sceneRect(kiosk_.find(QString::fromLatin1(name)));
+        EXPECT_FALSE(box.intersects(keys)) << name << " under the keyboard: " << box.bottom() << " > " << keys.top();
+        EXPECT_GE(box.top(), 0) << name;
+    }
+    // The digits layout: digits, and no letters.
+    for (const char* digit : {"0", "1", "5", "9"}) {
+        EXPECT_NE(keyOf(keyboard, QString::fromLatin1(digit)), nullptr) << digit;
+    }
+    for (const char* letter : {"й", "q", "а"}) {
+        EXPECT_EQ(keyOf(keyboard, QString::fromUtf8(letter)), nullptr) << letter;
+    }
+    save(kiosk_.window(), QStringLiteral("selection_keyboard"));
+
+    const qsizetype old = field->property("text").toString().size();
+    for (qsizetype i = 0; i < old; ++i) {
+        press(specialKey(keyboard, "BackspaceKey"));
+    }
+    ASSERT_TRUE(waitUntil([&] { return field->property("text").toString().isEmpty(); })) << field->property("text").toString().toStdString();
+    const QString typed = QStringLiteral("12500000");
+    for (const QChar digit : typed) {
+        press(keyOf(keyboard, QString{digit}));
+    }
+    ASSERT_TRUE(waitUntil([&] { return field->property("text").toString() == typed; })) << field->property("text").toString().toStdString();
+    press(specialKey(keyboard, "EnterKey"));
+    ASSERT_TRUE(waitUntil([&] { return holder_->filter().minPrice == 12500000.0; }));
+    const auto before = kiosk_.backend().requestTargets().size();
+    apply();
+    EXPECT_FALSE(probeReports()) << "the panel has closed, and the keyboard with it";
+    const auto targets = kiosk_.backend().requestTargets();
+    ASSERT_GT(targets.size(), before);
+    const auto filtered = std::find_if(targets.begin() + static_cast<std::ptrdiff_t>(before), targets.end(),
+                                       [](const std::string& target) { return target.find("price_0=") != std::string::npos; });
+    ASSERT_NE(filtered, targets.end());
+    const std::string query = *filtered;
+    const auto at = query.find("price_0=12500000");
+    ASSERT_NE(at, std::string::npos) << query;
+    const std::string rest = query.substr(at + 16, 2);
+    EXPECT_TRUE(rest.empty() || rest[0] == '&' || rest == ".0" || rest == "%2E") << query;
+    for (const auto& flat : std::get<LoadedApartmentState>(holder_->state()).flats) {
+        EXPECT_GE(flat->price, 12500000) << flat->id;
+    }
+}
+
+// The keyboard closes on its hide key, on a tap elsewhere on the panel (the field keeps what
+// was typed) and with the panel on a tap outside it.
+TEST_F(KeyboardTest, ClosesOnTheHideKeyAndOnATapElsewhere)
+{
+    openPanel();
+    struct Way {
+        const char* what;
+        std::function<void(QQuickItem* keyboard)> close;
+        bool panelStays;
+        // The field loses the focus and stores what was typed (the hide key only hides).
+        bool ends;
+    };
+    const Way ways[]{
+        {"hide key", [&](QQuickItem* keyboard) { press(specialKey(keyboard, "HideKeyboardKey")); }, true, false},
+        {"tap on the panel's title", [&](QQuickItem*) { kiosk_.tapAt(sceneRect(kiosk_.find(QStringLiteral("filterPanel"))).topLeft() + QPointF{300, 90}); }, true, true},
+        {"tap outside the panel", [&](QQuickItem*) { kiosk_.tap(kiosk_.find(QStringLiteral("selectionLogo"))); }, false, false},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        QQuickItem* keyboard = startTyping("filterFloor_lower");
+        ASSERT_NE(keyboard, nullptr);
+        // The lowest floor becomes 5: the old digits out, the new one in.
+        QQuickItem* field = kiosk_.find(QStringLiteral("filterFloor_lower"));
+        for (qsizetype i = field->property("text").toString().size(); i > 0; --i) {
+            press(specialKey(keyboard, "BackspaceKey"));
+        }
+        press(keyOf(keyboard, QStringLiteral("5")));
+        ASSERT_TRUE(waitUntil([&] { return field->property("text").toString() == QStringLiteral("5"); })) << field->property("text").toString().toStdString();
+        way.close(keyboard);
+        ASSERT_TRUE(waitUntil([&] { return kiosk_.find(QStringLiteral("virtualKeyboard")) == nullptr; })) << "the keyboard stays";
+        if (way.ends) {
+            EXPECT_EQ(holder_->filter().floorFrom, std::optional<std::int64_t>{5});
+        }
+        EXPECT_EQ(kiosk_.find(QStringLiteral("filterControls")) != nullptr, way.panelStays);
+        if (way.panelStays) {
+            EXPECT_EQ(kiosk_.find(QStringLiteral("filterPanel"))->mapToScene(QPointF{0, 0}).y(), (1080 - 730) / 2.0) << "the panel is back in the centre";
+        }
+    }
+    // The panel closed by the last tap stored what was typed and reloaded the list with it.
+    ASSERT_TRUE(waitUntil([this] { return holder_->loaded(); }, 60000));
+    EXPECT_EQ(holder_->filter().floorFrom, std::optional<std::int64_t>{5});
+    for (const auto& flat : std::get<LoadedApartmentState>(holder_->state()).flats) {
+        EXPECT_GE(flat->numberFloor.value_or(5), 5) << flat->id;
+    }
 }
 
 } // namespace

@@ -57,6 +57,8 @@ Row {
 
                 Row {
                     id: chips
+                    // Once the chips stand where they go, the first chosen one is brought into view.
+                    onPositioningComplete: row.revealFirstChosen()
                     Repeater {
                         id: chipRepeater
                         model: chipState.labels
@@ -123,7 +125,7 @@ Row {
 
         Rectangle {
             objectName: row.objectName + "_fadeStart"
-            width: 56
+            width: row.fadeWidth
             height: parent.height
             visible: scroller.contentX > 1
             gradient: Gradient {
@@ -135,7 +137,7 @@ Row {
         Rectangle {
             objectName: row.objectName + "_fadeEnd"
             anchors.right: parent.right
-            width: 56
+            width: row.fadeWidth
             height: parent.height
             visible: scroller.contentX + scroller.width < scroller.contentWidth - 1
             gradient: Gradient {
@@ -144,6 +146,18 @@ Row {
                 GradientStop { position: 1.0; color: "white" }
             }
         }
+    }
+
+    // On opening only: later taps leave the row where the visitor put it.
+    property bool revealed: false
+    readonly property int fadeWidth: 56
+    function revealFirstChosen() {
+        if (revealed || chipRepeater.count === 0)
+            return
+        revealed = true
+        const chip = chipRepeater.itemAt(chipState.firstChosen())
+        if (chip)
+            scroller.contentX = chipState.scrollShowing(scroller.width, scroller.contentWidth, chip.x, chip.width, fadeWidth)
     }
 
     Component.onCompleted: chipState.start()

@@ -3,8 +3,9 @@ import QtQuick.Controls
 import Marlowen
 
 // The filter panel: a modal 900 x 730 box. Its content is built anew at every opening, which
-// asks for the stored choices and the facets; both buttons reload the list with the choices
-// and close; a tap outside only closes.
+// asks for the stored choices and the facets. However it closes (either button, or a tap
+// outside), the list reloads with the current choices: a visitor is never left before the
+// list's progress indicator.
 Popup {
     id: dialog
     objectName: "filterMenuDialog"
@@ -13,13 +14,22 @@ Popup {
     readonly property FilterDataBloc facetLoader: Blocs.filterDataBloc
 
     function applyAndClose() {
-        if (holder)
-            holder.filterApartmentInfo()
         close()
     }
 
+    // Before the panel goes: a field being typed in stores its text (it loses the focus),
+    // then the reload is sent, then the panel closes.
+    onAboutToHide: {
+        contentItem.forceActiveFocus()
+        if (holder)
+            holder.filterApartmentInfo()
+    }
+
     parent: Overlay.overlay
-    anchors.centerIn: parent
+    // Centred; moved up while the on-screen keyboard is shown, so that the field being typed
+    // and the Apply button stay above it.
+    x: (parent.width - width) / 2
+    y: KeyboardArea.shown ? KeyboardArea.topAbove(KeyboardArea.top, (parent.height - height) / 2, height) : (parent.height - height) / 2
     width: 900
     height: 730
     modal: true
@@ -33,6 +43,7 @@ Popup {
     }
 
     contentItem: Loader {
+        objectName: "filterPanelContent"
         active: dialog.visible
         sourceComponent: Column {
             spacing: 30

@@ -31,6 +31,8 @@ Row {
         topPadding: 0
         bottomPadding: 0
         font.pixelSize: 18
+        // The on-screen keyboard's digits layout.
+        inputMethodHints: Qt.ImhDigitsOnly | Qt.ImhNoPredictiveText
         background: Rectangle {
             radius: 10
             color: "white"

@@ -79,6 +79,20 @@ void ChipFilterState::start()
     build();
 }
 
+int ChipFilterState::firstChosen() const
+{
+    const auto chosen = std::find(isSelectItem_.cbegin(), isSelectItem_.cend(), true);
+    return chosen == isSelectItem_.cend() ? -1 : static_cast<int>(chosen - isSelectItem_.cbegin());
+}
+
+qreal ChipFilterState::scrollShowing(qreal viewWidth, qreal contentWidth, qreal itemX, qreal itemWidth, qreal edge)
+{
+    if (itemX + itemWidth <= viewWidth - edge || contentWidth <= viewWidth) {
+        return 0;
+    }
+    return std::clamp<qreal>(itemX - edge, 0, contentWidth - viewWidth);
+}
+
 bool ChipFilterState::isEuroChip(qsizetype index) const
 {
     return hasEuroChip_ && static_cast<std::size_t>(index) == values_.size();

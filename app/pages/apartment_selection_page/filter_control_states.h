@@ -68,6 +68,14 @@ public:
     Q_INVOKABLE void start();
     Q_INVOKABLE void tap(int index);
 
+    // The first chosen chip (-1 when none is): on opening the row scrolls to it.
+    Q_INVOKABLE [[nodiscard]] int firstChosen() const;
+    // Where a row of `contentWidth` seen through `viewWidth` scrolls to show the chip at
+    // [itemX, itemX + itemWidth] whole and clear of the `edge` fades at the row's cut ends:
+    // the start while the chip fits there, else the chip just past the start's fade, as far
+    // as the row allows.
+    Q_INVOKABLE [[nodiscard]] static qreal scrollShowing(qreal viewWidth, qreal contentWidth, qreal itemX, qreal itemWidth, qreal edge);
+
     [[nodiscard]] QStringList labels() const;
     [[nodiscard]] QList<bool> isSelectItem() const { return isSelectItem_; }
     [[nodiscard]] const ChoiceList& selectedItems() const noexcept { return selectedItems_; }

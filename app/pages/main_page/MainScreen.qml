@@ -42,9 +42,15 @@ Item {
             model: screen.loader ? screen.loader.houses : []
             delegate: LightOverlayItem {}
         }
+        MarkerLayout {
+            id: markerLayout
+            areaBottom: houseLayer.height
+        }
         Repeater {
             model: screen.loader ? screen.loader.houses : []
-            delegate: ItemInfo {}
+            delegate: ItemInfo {
+                layout: markerLayout
+            }
         }
     }
 

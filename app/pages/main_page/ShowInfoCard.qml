@@ -10,7 +10,9 @@ RaisedSurface {
 
     objectName: "houseCard_" + house.recordId
     width: 674
-    height: visible ? content.implicitHeight + 40 : 0
+    height: visible ? openHeight : 0
+    // Its height when open, also while it is closed (the marker layout keeps room for it).
+    readonly property real openHeight: content.implicitHeight + 40
 
     ColumnLayout {
         id: content

@@ -38,9 +38,15 @@ Item {
             title: screen.numberHome
             backdrop: plan
         }
+        MarkerLayout {
+            id: markerLayout
+            areaBottom: sectionLayer.height
+        }
         Repeater {
             model: screen.loader ? screen.loader.sections : []
-            delegate: ItemSectionInfo {}
+            delegate: ItemSectionInfo {
+                layout: markerLayout
+            }
         }
     }
 

@@ -1,6 +1,7 @@
 #include "pages/video_player_page/video_player_state.h"
 
 #include "core/developer_log.h"
+#include "idle_return.h"
 #include "marlowen_app.h"
 #include "pages/video_player_page/asset_media.h"
 #include "plugin_api/plugin_registrar.h"
@@ -60,8 +61,9 @@ VideoPlayerState::VideoPlayerState(QObject* parent) : QObject{parent}
         assetsRoot_ = app->images().folders().builtIn;
         officeAssets_ = app->images().folders().office;
     }
+    // Any state but active is the background: losing the focus to another window pauses too.
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended) {
+        if (state != Qt::ApplicationActive) {
             pauseInBackground();
         }
     });
@@ -70,6 +72,9 @@ VideoPlayerState::VideoPlayerState(QObject* parent) : QObject{parent}
 VideoPlayerState::~VideoPlayerState()
 {
     disposed_ = true;
+    if (reportedPlaying_) {
+        holdIdleReturn(false);
+    }
     if (player_ != nullptr) {
         disconnect(player_, nullptr, this, nullptr);
         player_->release();
@@ -201,7 +206,16 @@ void VideoPlayerState::onPlayingReport(bool playing)
     if (isStopped_) {
         isTapped_ = false;
     }
+    holdIdleReturn(playing);
     Q_EMIT viewChanged();
+}
+
+void VideoPlayerState::holdIdleReturn(bool hold)
+{
+    // A visitor watching the video touches nothing: the kiosk must not go back meanwhile.
+    if (MarlowenApp* app = MarlowenApp::current(); app != nullptr && app->idleReturn() != nullptr) {
+        app->idleReturn()->setHeld(hold);
+    }
 }
 
 void VideoPlayerState::togglePlayback()

@@ -81,6 +81,7 @@ private:
     void onPlayingReport(bool playing);
     void onErrorReport(const QString& message);
     void pauseInBackground();
+    static void holdIdleReturn(bool hold);
 
     plugins::MpvPlayer* player_{nullptr};
     bool playerFailed_{false};

@@ -31,8 +31,8 @@ Item {
 
     Connections {
         target: wrap.router
-        function onPushRequested(page, properties) { stack.push(page, properties) }
-        function onReplaceAllRequested(page, properties) { stack.replace(null, page, properties) }
+        function onPushRequested(page, properties) { stack.push(page, properties, wrap.router.showsAtOnce(page) ? StackView.Immediate : StackView.Transition) }
+        function onReplaceAllRequested(page, properties) { stack.replace(null, page, properties, wrap.router.showsAtOnce(page) ? StackView.Immediate : StackView.Transition) }
         function onPopRequested() { stack.pop() }
     }
 }

@@ -13,7 +13,13 @@ AnimatedMenuState::AnimatedMenuState(QObject* parent)
 void AnimatedMenuState::setWritePortCommandCubit(WritePortCommandCubit* cubit)
 {
     if (writePortCommandCubit_ != cubit) {
+        if (writePortCommandCubit_ != nullptr) {
+            disconnect(writePortCommandCubit_, nullptr, this, nullptr);
+        }
         writePortCommandCubit_ = cubit;
+        if (cubit != nullptr) {
+            connect(cubit, &WritePortCommandCubit::allLightsSwitched, this, &AnimatedMenuState::followAllLights);
+        }
         Q_EMIT holdersChanged();
     }
 }
@@ -81,6 +87,16 @@ void AnimatedMenuState::tapSocial()
     send(socialFlag_, kSocialChannel);
     socialFlag_ = !socialFlag_;
     Q_EMIT flagsChanged();
+}
+
+void AnimatedMenuState::followAllLights(bool on)
+{
+    // A group that is on gets the off digit next, and the other way round.
+    const bool next = !on;
+    if (residentialFlag_ != next || commercialFlag_ != next || socialFlag_ != next) {
+        residentialFlag_ = commercialFlag_ = socialFlag_ = next;
+        Q_EMIT flagsChanged();
+    }
 }
 
 void AnimatedMenuState::toggleExpanded()

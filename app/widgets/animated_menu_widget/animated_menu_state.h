@@ -17,7 +17,9 @@ namespace marlowen {
 
 // The lighting menu's own state and tap actions: narrow or wide, and for each of its three
 // light groups the state digit its item sends next. Belongs to one menu on screen; a new
-// menu starts collapsed with every flag false.
+// menu starts collapsed with every flag false. The flags follow the model: after every
+// all-lights command (the master plan's reload switches all on) each item's next tap
+// switches its group to the other state, so no first tap is lost on a group already there.
 class AnimatedMenuState : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -71,6 +73,7 @@ Q_SIGNALS:
 
 private:
     void send(bool on, qint64 channel);
+    void followAllLights(bool on);
 
     QPointer<WritePortCommandCubit> writePortCommandCubit_;
     QPointer<ColorLightCubit> colorLightCubit_;

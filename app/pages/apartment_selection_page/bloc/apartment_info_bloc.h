@@ -137,6 +137,8 @@ public:
 
     // The visitor's choices: one object for the holder's life, changed in place.
     [[nodiscard]] const FilterModel& filter() const noexcept { return filter_; }
+    // Every choice and the sort back to their start (the kiosk left alone).
+    void resetFilter() { filter_ = FilterModel{}; }
     // The list the latest load collects into (what it has appended so far).
     [[nodiscard]] const FlatList& flats() const noexcept { return *flats_; }
 

@@ -5,6 +5,7 @@
 namespace marlowen {
 
 class ComPortCommands;
+class ScreenPresence;
 class ServerApi;
 
 // What the application-wide holders are created with.
@@ -13,6 +14,9 @@ struct BlocDependencies {
     ComPortCommands* comPortCommands{nullptr};
     // The single client of the sales back-end; lives for the run.
     ServerApi* serverApi{nullptr};
+    // Which screen is shown, for the loaders that send a failed load again while their screen
+    // is shown; none: failed loads are not sent again. The application root sets its router's.
+    ScreenPresence* screens{nullptr};
 };
 
 // The application-wide state holders, registered in their fixed order. Each is created on

@@ -7,7 +7,9 @@ target_sources(app PRIVATE
   core/developer_log.cpp core/developer_log.h
   core/dot_env.cpp core/dot_env.h
   core/flag_labels.h
+  core/load_retry.cpp core/load_retry.h
   core/log_text.cpp core/log_text.h
   core/my_http_overrides.cpp core/my_http_overrides.h
   core/record_list.h
+  core/screen_presence.h
   core/state_holder.cpp core/state_holder.h)

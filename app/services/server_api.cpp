@@ -3,6 +3,7 @@
 #include "core/background.h"
 #include "core/developer_log.h"
 #include "core/dot_env.h"
+#include "core/load_retry.h"
 #include "core/log_text.h"
 #include "core/my_http_overrides.h"
 #include "models/decode_error.h"
@@ -225,13 +226,15 @@ std::unique_ptr<ServerApi> ServerApi::fromEnvironment(const DotEnv& environment,
     return api;
 }
 
-void ServerApi::raise(ClientFailure failure)
+void ServerApi::raise(ClientFailure failure, bool quiet)
 {
-    devLog(bracketed(failure.text));
+    if (!quiet) {
+        devLog(bracketed(failure.text));
+    }
     throw NetworkFailure{std::move(failure)};
 }
 
-QCoro::Task<ServerApi::Answer> ServerApi::send(QString path, std::vector<QueryPair> query)
+QCoro::Task<ServerApi::Answer> ServerApi::send(QString path, std::vector<QueryPair> query, bool quiet)
 {
     const QString address{joinAddress(baseAddress_, path) + u'?' + buildQueryText(withConstantPairs(std::move(query)))};
     const QUrl url{QUrl::fromEncoded(address.toUtf8())};
@@ -318,20 +321,20 @@ QCoro::Task<ServerApi::Answer> ServerApi::send(QString path, std::vector<QueryPa
     const std::optional<int> status{statusAttribute.isValid() ? std::optional{statusAttribute.toInt()} : std::nullopt};
     const QString prefix{QStringLiteral("GET %1: ").arg(displayUrl(reply->url()))};
     if (!stopped.isEmpty()) {
-        raise({prefix + stopped, url, std::nullopt});
+        raise({prefix + stopped, url, std::nullopt}, quiet);
     }
     // Connection-level failures (refused, closed, timed out, TLS, proxy, too many redirects)
     // come without a usable status, whatever the status attribute holds.
     const QNetworkReply::NetworkError error{reply->error()};
     if (error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied) {
-        raise({prefix + reply->errorString(), url, std::nullopt});
+        raise({prefix + reply->errorString(), url, std::nullopt}, quiet);
     }
     if (status && (*status < 200 || *status > 299)) {
         const QString reason{reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString()};
-        raise({prefix + QStringLiteral("HTTP status %1 %2").arg(*status).arg(reason).trimmed(), url, status});
+        raise({prefix + QStringLiteral("HTTP status %1 %2").arg(*status).arg(reason).trimmed(), url, status}, quiet);
     }
     if (error != QNetworkReply::NoError || !status) {
-        raise({prefix + reply->errorString(), url, status});
+        raise({prefix + reply->errorString(), url, status}, quiet);
     }
     Answer answer{*status, isJsonMediaType(reply->rawHeader("Content-Type")), std::move(body), {}, 0, displayUrl(reply->url())};
     if (const QVariant buffer{reply->attribute(QNetworkRequest::DownloadBufferAttribute)}; buffer.isValid()) {
@@ -359,7 +362,9 @@ struct Decoded {
 template <class Result, class Decode>
 QCoro::Task<Result> ServerApi::request(QString path, std::vector<QueryPair> query, Decode decode)
 {
-    Answer answer{co_await send(path, std::move(query))};
+    // Read before the first wait: the scope covers only the call.
+    const bool quiet{QuietFailures::active()};
+    Answer answer{co_await send(path, std::move(query), quiet)};
     if (answer.status != 200) {
         co_return Result{};
     }
@@ -399,7 +404,7 @@ QCoro::Task<Result> ServerApi::request(QString path, std::vector<QueryPair> quer
     // Awaited into a plain variable: GCC 12 mishandles co_await inside a braced initialiser.
     Decoded<Result> decoded = co_await inBackground(std::move(work));
     if (!decoded.clientFailure.isEmpty()) {
-        raise({QStringLiteral("GET %1: %2").arg(where, decoded.clientFailure), url, 200});
+        raise({QStringLiteral("GET %1: %2").arg(where, decoded.clientFailure), url, 200}, quiet);
     }
     if (decoded.error) {
         std::rethrow_exception(decoded.error);

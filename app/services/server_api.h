@@ -89,8 +89,9 @@ using QueryPair = std::pair<QString, QueryValue>;
 
 // The only client of the sales back-end: six read operations, each one GET under
 // BASE_URL + "/api". No caching, retries or merging: every call is one request. A failed
-// request is logged as "[--- <text> ---]" and raised as NetworkFailure; a decoding failure
-// (DecodeError) reaches the caller unchanged and unlogged.
+// request is logged as "[--- <text> ---]" (not when started under QuietFailures: a loader's
+// retry) and raised as NetworkFailure; a decoding failure (DecodeError) reaches the caller
+// unchanged and unlogged.
 class ServerApi {
 public:
     // Bounds on every request. An answer over the size limit or over kMaxAnswerRecords, and a
@@ -147,13 +148,14 @@ private:
     };
     static constexpr qsizetype kAnswerPadding{64};
 
-    QCoro::Task<Answer> send(QString path, std::vector<QueryPair> query);
+    QCoro::Task<Answer> send(QString path, std::vector<QueryPair> query, bool quiet);
     template <class Result, class Decode>
     QCoro::Task<Result> request(QString path, std::vector<QueryPair> query, Decode decode);
 
     template <class Decode>
     static auto decodeBody(const Answer& answer, const Decode& decode);
-    [[noreturn]] static void raise(ClientFailure failure);
+    // Logs the failure, unless the read was started quietly (QuietFailures), and throws it.
+    [[noreturn]] static void raise(ClientFailure failure, bool quiet = false);
 
     static ServerApi* _serverApi;
 

@@ -31,15 +31,15 @@ Service& required(Service* service, const char* holder)
 void BlocList::initBloc(BlocScope& scope) const
 {
     scope.registerLazy<ServiceMessageCubit>([] { return std::make_unique<ServiceMessageCubit>(); });
-    scope.registerLazy<LoadHouseBloc>([api = dependencies_.serverApi, screens = dependencies_.screens] { return std::make_unique<LoadHouseBloc>(required(api, "LoadHouseBloc"), screens); });
+    scope.registerLazy<LoadHouseBloc>([api = dependencies_.salesBackend, screens = dependencies_.screens] { return std::make_unique<LoadHouseBloc>(required(api, "LoadHouseBloc"), screens); });
     scope.registerLazy<WritePortCommandCubit>([link = dependencies_.comPortCommands] { return std::make_unique<WritePortCommandCubit>(required(link, "WritePortCommandCubit")); });
     scope.registerLazy<ShowInfoCardBloc>([] { return std::make_unique<ShowInfoCardBloc>(); });
-    scope.registerLazy<LoadSectionBloc>([api = dependencies_.serverApi, screens = dependencies_.screens] { return std::make_unique<LoadSectionBloc>(required(api, "LoadSectionBloc"), screens); });
+    scope.registerLazy<LoadSectionBloc>([api = dependencies_.salesBackend, screens = dependencies_.screens] { return std::make_unique<LoadSectionBloc>(required(api, "LoadSectionBloc"), screens); });
     scope.registerLazy<ShowSectionInfoCardBloc>([] { return std::make_unique<ShowSectionInfoCardBloc>(); });
     scope.registerLazy<ShowMenuCubit>([] { return std::make_unique<ShowMenuCubit>(); });
     scope.registerLazy<ColorLightCubit>([] { return std::make_unique<ColorLightCubit>(); });
-    scope.registerLazy<ApartmentInfoBloc>([api = dependencies_.serverApi, screens = dependencies_.screens] { return std::make_unique<ApartmentInfoBloc>(required(api, "ApartmentInfoBloc"), screens); });
-    scope.registerLazy<FilterDataBloc>([api = dependencies_.serverApi, screens = dependencies_.screens] { return std::make_unique<FilterDataBloc>(required(api, "FilterDataBloc"), screens); });
+    scope.registerLazy<ApartmentInfoBloc>([api = dependencies_.salesBackend, screens = dependencies_.screens] { return std::make_unique<ApartmentInfoBloc>(required(api, "ApartmentInfoBloc"), screens); });
+    scope.registerLazy<FilterDataBloc>([api = dependencies_.salesBackend, screens = dependencies_.screens] { return std::make_unique<FilterDataBloc>(required(api, "FilterDataBloc"), screens); });
 }
 
 } // namespace marlowen

@@ -1,6 +1,7 @@
 #include "services/server_api.h"
 
 #include "core/background.h"
+#include "services/backend_health.h"
 #include "core/developer_log.h"
 #include "core/dot_env.h"
 #include "core/load_retry.h"
@@ -99,28 +100,6 @@ QString encodeQueryComponent(const QString& text)
         }
     }
     return encoded;
-}
-
-QString formatQueryNumber(double value)
-{
-    if (std::isnan(value)) {
-        return QStringLiteral("NaN");
-    }
-    if (std::isinf(value)) {
-        return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
-    }
-    // Fixed notation, shortest digits that read back to the same value (at most 309 digits
-    // before the point and 1074 after it, so 1100 characters always suffice).
-    char buffer[1100];
-    const auto [end, error]{std::to_chars(std::begin(buffer), std::end(buffer), value, std::chars_format::fixed)};
-    if (error != std::errc{}) {
-        return {};
-    }
-    QString text{QString::fromLatin1(buffer, end - buffer)};
-    if (!text.contains(u'.')) {
-        text += QStringLiteral(".0");
-    }
-    return text;
 }
 
 QString buildQueryText(const std::vector<QueryPair>& pairs)
@@ -228,6 +207,7 @@ std::unique_ptr<ServerApi> ServerApi::fromEnvironment(const DotEnv& environment,
 
 void ServerApi::raise(ClientFailure failure, bool quiet)
 {
+    BackendHealth::global().failed();
     if (!quiet) {
         devLog(bracketed(failure.text));
     }
@@ -366,6 +346,7 @@ QCoro::Task<Result> ServerApi::request(QString path, std::vector<QueryPair> quer
     const bool quiet{QuietFailures::active()};
     Answer answer{co_await send(path, std::move(query), quiet)};
     if (answer.status != 200) {
+        BackendHealth::global().answered();
         co_return Result{};
     }
     const QString where{answer.where};
@@ -407,8 +388,10 @@ QCoro::Task<Result> ServerApi::request(QString path, std::vector<QueryPair> quer
         raise({QStringLiteral("GET %1: %2").arg(where, decoded.clientFailure), url, 200}, quiet);
     }
     if (decoded.error) {
+        BackendHealth::global().failed();
         std::rethrow_exception(decoded.error);
     }
+    BackendHealth::global().answered();
     co_return std::move(*decoded.result);
 }
 

@@ -6,7 +6,7 @@
 #include "core/background.h"
 #include "pages/apartment_selection_page/apartment_list_model.h"
 #include "pages/apartment_selection_page/apartment_texts.h"
-#include "services/server_api.h"
+#include "services/sales_backend.h"
 
 #include <algorithm>
 
@@ -43,7 +43,7 @@ void sortFlats(FlatList& flats, int sort)
     }
 }
 
-ApartmentInfoBloc::ApartmentInfoBloc(ServerApi& api, ScreenPresence* presence, QObject* parent)
+ApartmentInfoBloc::ApartmentInfoBloc(SalesBackend& api, ScreenPresence* presence, QObject* parent)
     : Bloc{QStringLiteral("ApartmentInfoBloc"), ApartmentInfoInitial{}, parent},
       api_{api},
       apartments_{std::make_unique<ApartmentListModel>()},

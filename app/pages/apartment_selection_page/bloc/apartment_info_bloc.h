@@ -18,7 +18,7 @@
 
 namespace marlowen {
 
-class ServerApi;
+class SalesBackend;
 class ScreenPresence;
 struct InfoSection;
 class ApartmentListModel;
@@ -125,7 +125,7 @@ public:
     Q_ENUM(Kind)
 
     // Without a presence a failed load is not sent again.
-    explicit ApartmentInfoBloc(ServerApi& api, ScreenPresence* presence = nullptr, QObject* parent = nullptr);
+    explicit ApartmentInfoBloc(SalesBackend& api, ScreenPresence* presence = nullptr, QObject* parent = nullptr);
     ~ApartmentInfoBloc() override;
 
     Q_INVOKABLE void queryApartmentsInfo() { add(QueryApartmentsInfo{}); }
@@ -156,7 +156,7 @@ private:
     QCoro::Task<> collect(std::uint64_t ticket, bool byFilter, bool retrying);
     void publishLoaded(const FlatList& flats);
 
-    ServerApi& api_;
+    SalesBackend& api_;
     FilterModel filter_;
     std::shared_ptr<FlatList> flats_{std::make_shared<FlatList>()};
     std::uint64_t loadsStarted_{0};

@@ -1,10 +1,10 @@
 #include "pages/apartment_selection_page/bloc/filter_data_bloc.h"
 
-#include "services/server_api.h"
+#include "services/sales_backend.h"
 
 namespace marlowen {
 
-FilterDataBloc::FilterDataBloc(ServerApi& api, ScreenPresence* presence, QObject* parent)
+FilterDataBloc::FilterDataBloc(SalesBackend& api, ScreenPresence* presence, QObject* parent)
     : Bloc{QStringLiteral("FilterDataBloc"), FilterDataInitial{}, parent},
       api_{api},
       retry_{QStringLiteral("filter facets"), QStringLiteral("ApartmentSelectionRoute"), presence, [this] {

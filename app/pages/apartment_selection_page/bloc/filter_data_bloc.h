@@ -12,7 +12,7 @@
 
 namespace marlowen {
 
-class ServerApi;
+class SalesBackend;
 class ScreenPresence;
 
 struct RequestFilterData {
@@ -42,7 +42,7 @@ class FilterDataBloc : public Bloc<FilterDataEvent, FilterDataState> {
     Q_PROPERTY(bool loaded READ loaded NOTIFY stateChanged)
 public:
     // Without a presence a failed load is not sent again.
-    explicit FilterDataBloc(ServerApi& api, ScreenPresence* presence = nullptr, QObject* parent = nullptr);
+    explicit FilterDataBloc(SalesBackend& api, ScreenPresence* presence = nullptr, QObject* parent = nullptr);
 
     Q_INVOKABLE void requestFilterData() { add(RequestFilterData{}); }
 
@@ -57,7 +57,7 @@ protected:
 private:
     QCoro::Task<> load(bool retrying);
 
-    ServerApi& api_;
+    SalesBackend& api_;
     // Counts loads and retries: only the latest one's failure schedules a retry.
     std::uint64_t loads_{0};
     LoadRetry retry_;

@@ -1,11 +1,11 @@
 #include "pages/main_page/bloc/load_house_bloc.h"
 
 #include "pages/main_page/house_record.h"
-#include "services/server_api.h"
+#include "services/sales_backend.h"
 
 namespace marlowen {
 
-LoadHouseBloc::LoadHouseBloc(ServerApi& api, ScreenPresence* presence, QObject* parent)
+LoadHouseBloc::LoadHouseBloc(SalesBackend& api, ScreenPresence* presence, QObject* parent)
     : Bloc{QStringLiteral("LoadHouseBloc"), LoadHouseInitial{}, parent},
       api_{api},
       retry_{QStringLiteral("houses"), QStringLiteral("MainRoute"), presence, [this] {

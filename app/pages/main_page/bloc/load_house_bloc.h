@@ -14,7 +14,7 @@
 
 namespace marlowen {
 
-class ServerApi;
+class SalesBackend;
 class HouseRecord;
 class ScreenPresence;
 
@@ -50,7 +50,7 @@ class LoadHouseBloc : public Bloc<LoadHouseEvent, LoadHouseState> {
     Q_PROPERTY(QList<marlowen::HouseRecord*> houses READ houses NOTIFY stateChanged)
 public:
     // Without a presence a failed load is not sent again.
-    explicit LoadHouseBloc(ServerApi& api, ScreenPresence* presence = nullptr, QObject* parent = nullptr);
+    explicit LoadHouseBloc(SalesBackend& api, ScreenPresence* presence = nullptr, QObject* parent = nullptr);
     ~LoadHouseBloc() override; // out of line: HouseRecord is complete only there
 
     Q_INVOKABLE void queryLoadHouse() { add(QueryLoadHouseEvent{}); }
@@ -71,7 +71,7 @@ private:
     QCoro::Task<> retryLoad();
     void publishHouses(std::vector<InfoHouse> houses);
 
-    ServerApi& api_;
+    SalesBackend& api_;
     RecordList<HouseRecord> records_;
     // Counts loads and retries: only the latest one's failure schedules a retry.
     std::uint64_t loads_{0};

@@ -1,11 +1,11 @@
 #include "pages/section_page/bloc/load_section_bloc.h"
 
 #include "pages/section_page/section_record.h"
-#include "services/server_api.h"
+#include "services/sales_backend.h"
 
 namespace marlowen {
 
-LoadSectionBloc::LoadSectionBloc(ServerApi& api, ScreenPresence* presence, QObject* parent)
+LoadSectionBloc::LoadSectionBloc(SalesBackend& api, ScreenPresence* presence, QObject* parent)
     : Bloc{QStringLiteral("LoadSectionBloc"), LoadSectionInitial{}, parent},
       api_{api},
       retry_{QStringLiteral("sections"), QStringLiteral("SectionRoute"), presence, [this] {

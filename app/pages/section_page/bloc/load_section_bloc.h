@@ -14,7 +14,7 @@
 
 namespace marlowen {
 
-class ServerApi;
+class SalesBackend;
 class SectionRecord;
 class ScreenPresence;
 
@@ -48,7 +48,7 @@ class LoadSectionBloc : public Bloc<LoadSectionEvent, LoadSectionState> {
     Q_PROPERTY(QList<marlowen::SectionRecord*> sections READ sections NOTIFY stateChanged)
 public:
     // Without a presence a failed load is not sent again.
-    explicit LoadSectionBloc(ServerApi& api, ScreenPresence* presence = nullptr, QObject* parent = nullptr);
+    explicit LoadSectionBloc(SalesBackend& api, ScreenPresence* presence = nullptr, QObject* parent = nullptr);
     ~LoadSectionBloc() override; // out of line: SectionRecord is complete only there
 
     Q_INVOKABLE void queryLoadSection(qint64 houseId) { add(QueryLoadSectionEvent{houseId}); }
@@ -64,7 +64,7 @@ private:
     QCoro::Task<> retryLoad();
     void publishSections(std::vector<InfoSection> sections);
 
-    ServerApi& api_;
+    SalesBackend& api_;
     RecordList<SectionRecord> records_;
     std::int64_t houseId_{0}; // of the latest load
     // Counts loads and retries: only the latest one's failure schedules a retry.

@@ -2,6 +2,7 @@
 
 #include "core/background.h"
 #include "services/backend_health.h"
+#include "services/quarter_layout.h"
 #include "core/developer_log.h"
 #include "core/dot_env.h"
 #include "core/load_retry.h"
@@ -26,8 +27,6 @@ namespace marlowen {
 
 namespace {
 
-// The quarter's identifier on the back-end; every request names it.
-constexpr std::int64_t kComplexId{127};
 // Answers from this size on give their memory back to the system once decoded.
 constexpr qsizetype kLargeAnswerBytes{qsizetype{4} << 20};
 // Redirects followed per request before the request fails.
@@ -48,7 +47,7 @@ std::vector<QueryPair> withConstantPairs(std::vector<QueryPair> pairs)
 {
     std::vector<QueryPair> query{
         {QStringLiteral("filter_type"), QStringLiteral("price")},
-        {QStringLiteral("complex"), kComplexId},
+        {QStringLiteral("complex"), QuarterLayout::kComplexId},
     };
     query.insert(query.end(), std::make_move_iterator(pairs.begin()), std::make_move_iterator(pairs.end()));
     return query;
@@ -416,18 +415,18 @@ auto ServerApi::decodeBody(const Answer& answer, const Decode& decode)
 
 QCoro::Task<std::vector<InfoHouse>> ServerApi::getHouse()
 {
-    return request<std::vector<InfoHouse>>(kHousesPath, {}, [](std::string_view text, TextPadding padding) { return infoHouseFromJson(text, padding); });
+    return request<std::vector<InfoHouse>>(kHousesPath, {}, [](std::string_view text, TextPadding padding) { return placed(infoHouseFromJson(text, padding)); });
 }
 
 QCoro::Task<std::vector<InfoSection>> ServerApi::getSections(std::int64_t houseId)
 {
     return request<std::vector<InfoSection>>(kSectionsPath, {{QStringLiteral("building_group"), houseId}},
-                                             [](std::string_view text, TextPadding padding) { return infoSectionFromJson(text, padding); });
+                                             [](std::string_view text, TextPadding padding) { return placed(infoSectionFromJson(text, padding)); });
 }
 
 QCoro::Task<std::vector<InfoSection>> ServerApi::getAllSections()
 {
-    return request<std::vector<InfoSection>>(kSectionsPath, {}, [](std::string_view text, TextPadding padding) { return infoSectionFromJson(text, padding); });
+    return request<std::vector<InfoSection>>(kSectionsPath, {}, [](std::string_view text, TextPadding padding) { return placed(infoSectionFromJson(text, padding)); });
 }
 
 QCoro::Task<std::vector<InfoApartment>> ServerApi::getApartment()

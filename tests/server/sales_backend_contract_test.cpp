@@ -7,6 +7,7 @@
 
 #include "core/dot_env.h"
 #include "models/decode_error.h"
+#include "services/quarter_layout.h"
 #include "services/server_api.h"
 #include "support/demo_backend_server.h"
 #include "support/fake_sales_backend.h"
@@ -70,9 +71,9 @@ std::string valueText(const QueryValue& value)
 std::unique_ptr<FakeSalesBackend> fakeOf(std::shared_ptr<const demo::DemoData> data)
 {
     auto fake{std::make_unique<FakeSalesBackend>()};
-    fake->houses = infoHouseFromJson(data->houseAnswer().dump());
+    fake->houses = placed(infoHouseFromJson(data->houseAnswer().dump()));
     for (const InfoHouse& house : fake->houses) {
-        fake->sections[house.id] = infoSectionFromJson(data->sectionAnswer(house.id).dump());
+        fake->sections[house.id] = placed(infoSectionFromJson(data->sectionAnswer(house.id).dump()));
     }
     fake->floors = infoApartmentFromJson(data->floorAnswer({}).dump());
     fake->filteredFloors = [data](const FilterModel& filter) {
@@ -122,12 +123,12 @@ const Read kFacets{"getFilterData", "/api/building_group/facets", [](SalesBacken
 std::string allSections(const demo::DemoData& data)
 {
     // The demo back-end answers the quarter's sections in house order, as the fake does.
-    return recordsText(infoSectionFromJson(data.sectionAnswer(std::nullopt).dump()));
+    return recordsText(placed(infoSectionFromJson(data.sectionAnswer(std::nullopt).dump())));
 }
 
 const ContractCase kCases[]{
-    {kHouses, Fault::None, [](const demo::DemoData& d) { return recordsText(infoHouseFromJson(d.houseAnswer().dump())); }},
-    {kSections, Fault::None, [](const demo::DemoData& d) { return recordsText(infoSectionFromJson(d.sectionAnswer(17).dump())); }},
+    {kHouses, Fault::None, [](const demo::DemoData& d) { return recordsText(placed(infoHouseFromJson(d.houseAnswer().dump()))); }},
+    {kSections, Fault::None, [](const demo::DemoData& d) { return recordsText(placed(infoSectionFromJson(d.sectionAnswer(17).dump()))); }},
     {kAllSections, Fault::None, allSections},
     {kFloors, Fault::None, [](const demo::DemoData& d) { return recordsText(infoApartmentFromJson(d.floorAnswer({}).dump())); }},
     {kFiltered, Fault::None,

@@ -219,6 +219,26 @@ TEST_F(Widget, SharedViewsShowTheSessionsPlanAndRevalidateIt)
     }
 }
 
+// A card's thumbnail whose fetch failed is not left blank once the card is built again: the
+// card's plan view fetches the same URL, and every shared view of it takes the drawing.
+TEST_F(Widget, ASharedViewWhoseFetchFailedTakesThePlanAnotherViewFetched)
+{
+    auto served{std::make_shared<std::atomic_int>(0)};
+    server.handlePrefix("/flaky.svg", [served](const test::RecordedRequest&) {
+        return served->fetch_add(1) == 0 ? CannedResponse{500, "text/plain", "down", {}} : CannedResponse{200, "image/svg+xml", kPlan, {}};
+    });
+    test::LogCapture log;
+    std::unique_ptr<QQuickItem> thumbnail{make(QStringLiteral("/flaky.svg"), true)};
+    ASSERT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("/flaky.svg")); })) << "the first fetch fails and is logged";
+    QQuickItem* thumbnailView{findNamed<QQuickItem>(thumbnail.get(), "planSvg")};
+    ASSERT_NE(thumbnailView, nullptr);
+    EXPECT_FALSE(thumbnailView->property("hasPicture").toBool());
+
+    std::unique_ptr<QQuickItem> plan{make(QStringLiteral("/flaky.svg"), true)};
+    EXPECT_TRUE(waitUntil([&] { return thumbnailView->property("hasPicture").toBool(); }));
+    EXPECT_EQ(served->load(), 2);
+}
+
 // Destroyed with its request in flight: the late answer finds nobody and nothing is logged.
 TEST_F(Widget, DestroyedWhileLoadingEndsQuietly)
 {

@@ -17,7 +17,7 @@
 namespace marlowen {
 
 class ComPortCommands;
-class ServerApi;
+class SalesBackend;
 
 // A holder made without a service.
 struct NoService;
@@ -28,12 +28,12 @@ struct NoService;
 // registration (the registry's order; each is created on its first lookup).
 #define MARLOWEN_APPLICATION_HOLDERS(X)                                                                                                    \
     X(ServiceMessageCubit, serviceMessageCubit, NoService)                                                                                  \
-    X(LoadHouseBloc, loadHouseBloc, ServerApi)                                                                                             \
+    X(LoadHouseBloc, loadHouseBloc, SalesBackend)                                                                                             \
     X(WritePortCommandCubit, writePortCommandCubit, ComPortCommands)                                                                       \
     X(ShowInfoCardBloc, showInfoCardBloc, NoService)                                                                                       \
-    X(LoadSectionBloc, loadSectionBloc, ServerApi)                                                                                         \
+    X(LoadSectionBloc, loadSectionBloc, SalesBackend)                                                                                         \
     X(ShowSectionInfoCardBloc, showSectionInfoCardBloc, NoService)                                                                         \
     X(ShowMenuCubit, showMenuCubit, NoService)                                                                                             \
     X(ColorLightCubit, colorLightCubit, NoService)                                                                                         \
-    X(ApartmentInfoBloc, apartmentInfoBloc, ServerApi)                                                                                     \
-    X(FilterDataBloc, filterDataBloc, ServerApi)
+    X(ApartmentInfoBloc, apartmentInfoBloc, SalesBackend)                                                                                     \
+    X(FilterDataBloc, filterDataBloc, SalesBackend)

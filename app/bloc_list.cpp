@@ -2,7 +2,7 @@
 
 #include "application_holders.h"
 #include "services/com_port_commands.h"
-#include "services/server_api.h"
+#include "services/sales_backend.h"
 
 #include <stdexcept>
 #include <type_traits>
@@ -23,8 +23,8 @@ Service& required(Service* service, const char* holder)
 template <class Service>
 Service* serviceOf(const BlocDependencies& dependencies)
 {
-    if constexpr (std::is_same_v<Service, ServerApi>) {
-        return dependencies.serverApi;
+    if constexpr (std::is_same_v<Service, SalesBackend>) {
+        return dependencies.salesBackend;
     } else {
         static_assert(std::is_same_v<Service, ComPortCommands>, "a holder's service is one of BlocDependencies");
         return dependencies.comPortCommands;
@@ -36,6 +36,9 @@ void registerHolder(BlocScope& scope, const BlocDependencies& dependencies, cons
 {
     if constexpr (std::is_same_v<Service, NoService>) {
         scope.registerLazy<Holder>([] { return std::make_unique<Holder>(); });
+    } else if constexpr (std::is_same_v<Service, SalesBackend>) {
+        // The loaders send a failed load again while their screen is shown.
+        scope.registerLazy<Holder>([service = serviceOf<Service>(dependencies), screens = dependencies.screens, name] { return std::make_unique<Holder>(required(service, name), screens); });
     } else {
         scope.registerLazy<Holder>([service = serviceOf<Service>(dependencies), name] { return std::make_unique<Holder>(required(service, name)); });
     }

@@ -117,7 +117,7 @@ MarlowenApp* main(const StartupContext& context)
         auto* comPortCommands = new ComPortCommands(serialPort.isEmpty() ? QString::fromLatin1(ComPortCommands::kDefaultPortName) : serialPort);
         BlocDependencies dependencies{};
         dependencies.comPortCommands = comPortCommands;
-        dependencies.serverApi = &serverApi;
+        dependencies.salesBackend = &serverApi;
 
         const QString officeAssets = officeAssetFolder(environment);
         auto* app = new MarlowenApp(*context.engine, *context.window, context.assetsPath, dependencies, officeAssets);

@@ -7,6 +7,7 @@
 #include "core/bloc_scope.h"
 #include "marlowen/startup_trace.h"
 #include "routers/navigation.h"
+#include "routers/route_presence.h"
 #include "routers/router.h"
 #include "services/asset_images.h"
 #include "services/custom_image_cache.h"
@@ -36,6 +37,9 @@ MarlowenApp::MarlowenApp(QQmlEngine& engine, QQuickWindow& window, QString asset
       holderScope_{std::make_unique<BlocScope>()},
       images_{std::make_shared<AssetImageStore>(std::move(assetsRoot), std::move(officeAssets))}
 {
+    if (dependencies.screens == nullptr) {
+        dependencies.screens = new RoutePresence{router_, this};
+    }
     BlocList{dependencies}.initBloc(*holderScope_);
 }
 

@@ -1,7 +1,6 @@
 #include "models/info_house.h"
 
 #include "models/json_reader.h"
-#include "services/list_house_polygon.h"
 
 namespace marlowen {
 
@@ -61,16 +60,6 @@ nlohmann::ordered_json metroListJson(const std::vector<MetroSet>& stations)
     return out;
 }
 
-PositionPolygon placementRow(std::int64_t id, const PathNode* at)
-{
-    const std::optional<PositionPolygon> row{ListHousePolygon::shared().find(id)};
-    if (!row) {
-        const PathNode node{at, "id"};
-        json::fail(&node, "no placement row for id " + std::to_string(id));
-    }
-    return *row;
-}
-
 } // namespace detail
 
 InfoHouse InfoHouse::fromJson(const simdjson::dom::element& object, const PathNode* at)
@@ -106,7 +95,6 @@ InfoHouse InfoHouse::fromJson(const simdjson::dom::element& object, const PathNo
         const PathNode node{at, "parking_klass_min_price"};
         house.parkingKlassMinPrice = ParkingKlassMinPrice::fromJson(read.required("parking_klass_min_price"), &node);
     }
-    house.polygon = detail::placementRow(house.id, at);
     house.activeLight = SettingActiveLight::fresh();
     return house;
 }

@@ -11,7 +11,6 @@ namespace detail {
 // Shared with the house decoder (info_house.cpp).
 std::vector<MetroSet> metroList(ObjectReader& read, std::string_view key);
 nlohmann::ordered_json metroListJson(const std::vector<MetroSet>& stations);
-PositionPolygon placementRow(std::int64_t id, const PathNode* at);
 } // namespace detail
 
 InfoSection InfoSection::fromJson(const simdjson::dom::element& object, const PathNode* at)
@@ -26,7 +25,6 @@ InfoSection InfoSection::fromJson(const simdjson::dom::element& object, const Pa
     section.buildingClass = read.text("building_class");
     section.hasFurnishing = read.boolean("has_furnishing");
     section.stageRvePlan = read.text("stage_rve_plan");
-    section.polygon = detail::placementRow(section.id, at);
     section.activeLight = SettingActiveLight::fresh();
     return section;
 }

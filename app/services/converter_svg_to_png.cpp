@@ -290,6 +290,12 @@ QCoro::Task<QString> ConverterSvgToPng::getStringSvgImage(QString url)
 
 QCoro::Task<QString> ConverterSvgToPng::_loadStringSvgUrl(QString url)
 {
+    FetchedPlan fetched = co_await fetchPlan(std::move(url));
+    co_return std::move(fetched.text);
+}
+
+QCoro::Task<FetchedPlan> ConverterSvgToPng::fetchPlan(QString url, PlanValidators known)
+{
     const QUrl address{url};
     const QString scheme{address.scheme()};
     // Plan URLs come from the back-end's records: never let one read a local file or any
@@ -301,6 +307,12 @@ QCoro::Task<QString> ConverterSvgToPng::_loadStringSvgUrl(QString url)
     QNetworkRequest request{address};
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setTransferTimeout(0); // the two limits below replace Qt's single inactivity limit
+    if (!known.etag.isEmpty()) {
+        request.setRawHeader("If-None-Match", known.etag);
+    }
+    if (!known.lastModified.isEmpty()) {
+        request.setRawHeader("If-Modified-Since", known.lastModified);
+    }
     const std::unique_ptr<QNetworkReply, ReplyDeleter> reply{http_->get(request)};
 
     // The connect limit until the request is on the wire, then the receive limit for the whole
@@ -349,10 +361,18 @@ QCoro::Task<QString> ConverterSvgToPng::_loadStringSvgUrl(QString url)
         throw PlanError{failedRequest(address, reply->errorString()).toStdString()};
     }
     const QVariant status{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute)};
-    if (!status.isValid() || status.toInt() != 200) {
-        co_return QString{};
+    FetchedPlan fetched;
+    if (status.isValid() && status.toInt() == 304 && !known.isEmpty()) {
+        fetched.notModified = true;
+        fetched.validators = known;
+        co_return fetched;
     }
-    co_return QString::fromUtf8(reply->readAll());
+    if (!status.isValid() || status.toInt() != 200) {
+        co_return fetched;
+    }
+    fetched.text = QString::fromUtf8(reply->readAll());
+    fetched.validators = {reply->rawHeader("ETag"), reply->rawHeader("Last-Modified")};
+    co_return fetched;
 }
 
 void ConverterSvgToPng::parse(pugi::xml_document& document, std::string_view svgText)

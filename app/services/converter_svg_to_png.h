@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
@@ -23,6 +24,23 @@ namespace marlowen {
 class PlanError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// What a plan's answer said about its version (its ETag and Last-Modified headers, as sent),
+// given back on the next fetch to ask whether the plan changed since.
+struct PlanValidators {
+    QByteArray etag;
+    QByteArray lastModified;
+    [[nodiscard]] bool isEmpty() const noexcept { return etag.isEmpty() && lastModified.isEmpty(); }
+    bool operator==(const PlanValidators&) const = default;
+};
+
+// One plan fetch: the text and its validators, or word that the plan is unchanged.
+struct FetchedPlan {
+    // The back-end answered 304 to a conditional fetch: the plan held is current.
+    bool notModified{false};
+    QString text;
+    PlanValidators validators;
 };
 
 // Fetches an Illustrator-style SVG floor plan and rewrites its CSS class rules into inline
@@ -58,6 +76,10 @@ public:
     // other status the client delivers. Failed requests, other schemes and a body over
     // kMaxBytes throw PlanError.
     [[nodiscard]] QCoro::Task<QString> _loadStringSvgUrl(QString url);
+    // The same fetch, conditional when `known` holds validators (If-None-Match,
+    // If-Modified-Since): a 304 gives notModified, any other answer as above with the
+    // answer's validators.
+    [[nodiscard]] QCoro::Task<FetchedPlan> fetchPlan(QString url, PlanValidators known = {});
 
     // Parse, rewrite and print compactly: the synchronous half of getStringSvgImage. Internal
     // entities are expanded first (services/xml_entities.h); a text over kMaxBytes or a

@@ -1,9 +1,12 @@
 #include "services/server_api.h"
 
 #include "core/background.h"
+#include "services/backend_health.h"
+#include "services/quarter_layout.h"
 #include "core/developer_log.h"
 #include "core/dot_env.h"
 #include "core/health_counters.h"
+#include "core/load_retry.h"
 #include "core/log_text.h"
 #include "core/my_http_overrides.h"
 #include "models/decode_error.h"
@@ -25,8 +28,6 @@ namespace marlowen {
 
 namespace {
 
-// The quarter's identifier on the back-end; every request names it.
-constexpr std::int64_t kComplexId{127};
 // Answers from this size on give their memory back to the system once decoded.
 constexpr qsizetype kLargeAnswerBytes{qsizetype{4} << 20};
 // Redirects followed per request before the request fails.
@@ -47,7 +48,7 @@ std::vector<QueryPair> withConstantPairs(std::vector<QueryPair> pairs)
 {
     std::vector<QueryPair> query{
         {QStringLiteral("filter_type"), QStringLiteral("price")},
-        {QStringLiteral("complex"), kComplexId},
+        {QStringLiteral("complex"), QuarterLayout::kComplexId},
     };
     query.insert(query.end(), std::make_move_iterator(pairs.begin()), std::make_move_iterator(pairs.end()));
     return query;
@@ -99,28 +100,6 @@ QString encodeQueryComponent(const QString& text)
         }
     }
     return encoded;
-}
-
-QString formatQueryNumber(double value)
-{
-    if (std::isnan(value)) {
-        return QStringLiteral("NaN");
-    }
-    if (std::isinf(value)) {
-        return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
-    }
-    // Fixed notation, shortest digits that read back to the same value (at most 309 digits
-    // before the point and 1074 after it, so 1100 characters always suffice).
-    char buffer[1100];
-    const auto [end, error]{std::to_chars(std::begin(buffer), std::end(buffer), value, std::chars_format::fixed)};
-    if (error != std::errc{}) {
-        return {};
-    }
-    QString text{QString::fromLatin1(buffer, end - buffer)};
-    if (!text.contains(u'.')) {
-        text += QStringLiteral(".0");
-    }
-    return text;
 }
 
 QString buildQueryText(const std::vector<QueryPair>& pairs)
@@ -229,13 +208,16 @@ std::unique_ptr<ServerApi> ServerApi::fromEnvironment(const DotEnv& environment,
     return api;
 }
 
-void ServerApi::raise(ClientFailure failure)
+void ServerApi::raise(ClientFailure failure, bool quiet)
 {
-    devLog(bracketed(failure.text));
+    BackendHealth::global().failed();
+    if (!quiet) {
+        devLog(bracketed(failure.text));
+    }
     throw NetworkFailure{std::move(failure)};
 }
 
-QCoro::Task<ServerApi::Answer> ServerApi::send(QString path, std::vector<QueryPair> query)
+QCoro::Task<ServerApi::Answer> ServerApi::send(QString path, std::vector<QueryPair> query, bool quiet)
 {
     const QString address{joinAddress(baseAddress_, path) + u'?' + buildQueryText(withConstantPairs(std::move(query)))};
     const QUrl url{QUrl::fromEncoded(address.toUtf8())};
@@ -322,20 +304,20 @@ QCoro::Task<ServerApi::Answer> ServerApi::send(QString path, std::vector<QueryPa
     const std::optional<int> status{statusAttribute.isValid() ? std::optional{statusAttribute.toInt()} : std::nullopt};
     const QString prefix{QStringLiteral("GET %1: ").arg(displayUrl(reply->url()))};
     if (!stopped.isEmpty()) {
-        raise({prefix + stopped, url, std::nullopt});
+        raise({prefix + stopped, url, std::nullopt}, quiet);
     }
     // Connection-level failures (refused, closed, timed out, TLS, proxy, too many redirects)
     // come without a usable status, whatever the status attribute holds.
     const QNetworkReply::NetworkError error{reply->error()};
     if (error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied) {
-        raise({prefix + reply->errorString(), url, std::nullopt});
+        raise({prefix + reply->errorString(), url, std::nullopt}, quiet);
     }
     if (status && (*status < 200 || *status > 299)) {
         const QString reason{reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString()};
-        raise({prefix + QStringLiteral("HTTP status %1 %2").arg(*status).arg(reason).trimmed(), url, status});
+        raise({prefix + QStringLiteral("HTTP status %1 %2").arg(*status).arg(reason).trimmed(), url, status}, quiet);
     }
     if (error != QNetworkReply::NoError || !status) {
-        raise({prefix + reply->errorString(), url, status});
+        raise({prefix + reply->errorString(), url, status}, quiet);
     }
     Answer answer{*status, isJsonMediaType(reply->rawHeader("Content-Type")), std::move(body), {}, 0, displayUrl(reply->url())};
     if (const QVariant buffer{reply->attribute(QNetworkRequest::DownloadBufferAttribute)}; buffer.isValid()) {
@@ -364,9 +346,12 @@ template <class Result, class Decode>
 QCoro::Task<Result> ServerApi::request(QString path, std::vector<QueryPair> query, Decode decode)
 {
     HealthCounters::Load load{healthCounters()};
-    Answer answer{co_await send(path, std::move(query))};
+    // Read before the first wait: the scope covers only the call.
+    const bool quiet{QuietFailures::active()};
+    Answer answer{co_await send(path, std::move(query), quiet)};
     if (answer.status != 200) {
         load.answered();
+        BackendHealth::global().answered();
         co_return Result{};
     }
     const QString where{answer.where};
@@ -405,12 +390,14 @@ QCoro::Task<Result> ServerApi::request(QString path, std::vector<QueryPair> quer
     // Awaited into a plain variable: GCC 12 mishandles co_await inside a braced initialiser.
     Decoded<Result> decoded = co_await inBackground(std::move(work));
     if (!decoded.clientFailure.isEmpty()) {
-        raise({QStringLiteral("GET %1: %2").arg(where, decoded.clientFailure), url, 200});
+        raise({QStringLiteral("GET %1: %2").arg(where, decoded.clientFailure), url, 200}, quiet);
     }
     if (decoded.error) {
+        BackendHealth::global().failed();
         std::rethrow_exception(decoded.error);
     }
     load.answered();
+    BackendHealth::global().answered();
     co_return std::move(*decoded.result);
 }
 
@@ -435,18 +422,18 @@ auto ServerApi::decodeBody(const Answer& answer, const Decode& decode)
 
 QCoro::Task<std::vector<InfoHouse>> ServerApi::getHouse()
 {
-    return request<std::vector<InfoHouse>>(kHousesPath, {}, [](std::string_view text, TextPadding padding) { return infoHouseFromJson(text, padding); });
+    return request<std::vector<InfoHouse>>(kHousesPath, {}, [](std::string_view text, TextPadding padding) { return placed(infoHouseFromJson(text, padding)); });
 }
 
 QCoro::Task<std::vector<InfoSection>> ServerApi::getSections(std::int64_t houseId)
 {
     return request<std::vector<InfoSection>>(kSectionsPath, {{QStringLiteral("building_group"), houseId}},
-                                             [](std::string_view text, TextPadding padding) { return infoSectionFromJson(text, padding); });
+                                             [](std::string_view text, TextPadding padding) { return placed(infoSectionFromJson(text, padding)); });
 }
 
 QCoro::Task<std::vector<InfoSection>> ServerApi::getAllSections()
 {
-    return request<std::vector<InfoSection>>(kSectionsPath, {}, [](std::string_view text, TextPadding padding) { return infoSectionFromJson(text, padding); });
+    return request<std::vector<InfoSection>>(kSectionsPath, {}, [](std::string_view text, TextPadding padding) { return placed(infoSectionFromJson(text, padding)); });
 }
 
 QCoro::Task<std::vector<InfoApartment>> ServerApi::getApartment()

@@ -1,10 +1,7 @@
 #pragma once
 
-#include "models/filter_data_model.h"
-#include "models/filter_model.h"
-#include "models/info_apartment.h"
-#include "models/info_house.h"
-#include "models/info_section.h"
+#include "services/number_text.h"
+#include "services/sales_backend.h"
 
 #include <QCoro/QCoroTask>
 #include <QSharedPointer>
@@ -73,8 +70,6 @@ using QueryPair = std::pair<QString, QueryValue>;
 // Form encoding of a query key or text value: A-Z a-z 0-9 - . _ ~ stay, a space becomes "+",
 // every other character is written as its UTF-8 bytes in upper-case %XX.
 [[nodiscard]] QString encodeQueryComponent(const QString& text);
-// The shortest decimal that reads back to the same double, with ".0" after a whole number.
-[[nodiscard]] QString formatQueryNumber(double value);
 // "key=value" items joined by "&" (without the leading "?").
 [[nodiscard]] QString buildQueryText(const std::vector<QueryPair>& pairs);
 // The seven pairs of the filtered floor query, in their order; absent choices are empty text.
@@ -89,9 +84,10 @@ using QueryPair = std::pair<QString, QueryValue>;
 
 // The only client of the sales back-end: six read operations, each one GET under
 // BASE_URL + "/api". No caching, retries or merging: every call is one request. A failed
-// request is logged as "[--- <text> ---]" and raised as NetworkFailure; a decoding failure
-// (DecodeError) reaches the caller unchanged and unlogged.
-class ServerApi {
+// request is logged as "[--- <text> ---]" (not when started under QuietFailures: a loader's
+// retry) and raised as NetworkFailure; a decoding failure (DecodeError) reaches the caller
+// unchanged and unlogged.
+class ServerApi : public SalesBackend {
 public:
     // Bounds on every request. An answer over the size limit or over kMaxAnswerRecords, and a
     // request over a time limit, fail like a failed request, with a log line naming the limit.
@@ -113,21 +109,21 @@ public:
     [[nodiscard]] static std::unique_ptr<ServerApi> fromEnvironment(const DotEnv& environment, std::chrono::milliseconds connectLimit,
                                                                     std::chrono::milliseconds answerLimit);
 
-    ~ServerApi();
+    ~ServerApi() override;
     ServerApi(const ServerApi&) = delete;
     ServerApi& operator=(const ServerApi&) = delete;
 
     // BASE_URL + "/api".
     [[nodiscard]] const QString& baseAddress() const noexcept { return baseAddress_; }
 
-    QCoro::Task<std::vector<InfoHouse>> getHouse();
-    QCoro::Task<std::vector<InfoSection>> getSections(std::int64_t houseId);
-    QCoro::Task<std::vector<InfoSection>> getAllSections();
-    QCoro::Task<std::vector<InfoApartment>> getApartment();
+    QCoro::Task<std::vector<InfoHouse>> getHouse() override;
+    QCoro::Task<std::vector<InfoSection>> getSections(std::int64_t houseId) override;
+    QCoro::Task<std::vector<InfoSection>> getAllSections() override;
+    QCoro::Task<std::vector<InfoApartment>> getApartment() override;
     // The filter is read when the call starts; later changes do not affect this request.
-    QCoro::Task<std::vector<InfoApartment>> getApartmentFilter(const FilterModel& filter);
+    QCoro::Task<std::vector<InfoApartment>> getApartmentFilter(const FilterModel& filter) override;
     // No result for a successful status other than 200.
-    QCoro::Task<std::optional<FilterDataModel>> getFilterData();
+    QCoro::Task<std::optional<FilterDataModel>> getFilterData() override;
 
 private:
     explicit ServerApi(QString baseAddress);
@@ -147,13 +143,14 @@ private:
     };
     static constexpr qsizetype kAnswerPadding{64};
 
-    QCoro::Task<Answer> send(QString path, std::vector<QueryPair> query);
+    QCoro::Task<Answer> send(QString path, std::vector<QueryPair> query, bool quiet);
     template <class Result, class Decode>
     QCoro::Task<Result> request(QString path, std::vector<QueryPair> query, Decode decode);
 
     template <class Decode>
     static auto decodeBody(const Answer& answer, const Decode& decode);
-    [[noreturn]] static void raise(ClientFailure failure);
+    // Logs the failure, unless the read was started quietly (QuietFailures), and throws it.
+    [[noreturn]] static void raise(ClientFailure failure, bool quiet = false);
 
     static ServerApi* _serverApi;
 

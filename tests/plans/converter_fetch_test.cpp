@@ -1,5 +1,6 @@
 // Fetching plans over real HTTP (an in-test server on 127.0.0.1) and ConvertSvgBloc's results.
 #include "services/converter_svg_to_png.h"
+#include "support/demo_backend_server.h"
 #include "support/http_test_server.h"
 #include "support/log_capture.h"
 #include "widgets/image_custom_widget/bloc/convert_svg_bloc.h"
@@ -223,6 +224,57 @@ TEST_F(ConvertBloc, DestroyedWhileFetchingEndsQuietly)
     bloc.reset();
     (void)test::waitUntil([] { return false; }, 300);
     EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join(u'\n').toStdString();
+}
+
+} // namespace
+} // namespace marlowen
+
+namespace marlowen {
+namespace {
+
+QCoro::Task<> collectPlan(QCoro::Task<FetchedPlan> task, FetchedPlan& out, bool& done)
+{
+    out = co_await std::move(task);
+    done = true;
+}
+
+FetchedPlan fetchOnce(ConverterSvgToPng& converter, const QString& url, PlanValidators known = {})
+{
+    FetchedPlan out;
+    bool done{false};
+    QCoro::Task<> collecting{collectPlan(converter.fetchPlan(url, std::move(known)), out, done)};
+    EXPECT_TRUE(test::waitUntil([&] { return done; }, 10000));
+    return out;
+}
+
+// The demo back-end's plan validators and the conditional fetch together: the answer's ETag or
+// Last-Modified comes back with the text, sent again it gives notModified (304), and a changed
+// plan comes back whole. Without validators every fetch is a full one.
+TEST(ConditionalFetch, ValidatorsAskWhetherThePlanChanged)
+{
+    const std::string path{"/plans/floor-548.svg"};
+    for (const char* mode : {"etag", "last-modified", "none"}) {
+        demo::FaultOptions faults;
+        faults.validators[path] = mode;
+        test::DemoBackendServer server{faults};
+        const QString url{server.origin() + QString::fromStdString(path)};
+        ConverterSvgToPng converter{quickLimits(), nullptr};
+
+        const FetchedPlan first{fetchOnce(converter, url)};
+        ASSERT_FALSE(first.text.isEmpty()) << mode;
+        EXPECT_FALSE(first.notModified) << mode;
+        EXPECT_EQ(first.validators.isEmpty(), std::string{mode} == "none") << mode;
+        EXPECT_EQ(!first.validators.etag.isEmpty(), std::string{mode} == "etag") << mode;
+
+        const FetchedPlan again{fetchOnce(converter, url, first.validators)};
+        EXPECT_EQ(again.notModified, std::string{mode} != "none") << mode;
+        EXPECT_EQ(again.text.isEmpty(), again.notModified) << mode;
+
+        // A version the back-end no longer has: the plan comes whole.
+        const FetchedPlan stale{fetchOnce(converter, url, {"\"older\"", "Mon, 01 Jan 2024 00:00:00 GMT"})};
+        EXPECT_FALSE(stale.notModified) << mode;
+        EXPECT_EQ(stale.text, first.text) << mode;
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // pictures; nothing held while hidden or after destruction.
 #include "support/http_test_server.h"
 #include "support/log_capture.h"
+#include "widgets/image_custom_widget/plan_cache.h"
 #include "widgets/image_custom_widget/plan_url.h"
 
 #include <QBuffer>
@@ -17,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cmath>
 #include <memory>
 
 namespace marlowen {
@@ -141,27 +144,99 @@ TEST_F(Widget, HoldsNothingWhileHiddenAndFetchesAgainWhenShown)
     EXPECT_EQ(targets, "/plan.svg /plan.svg ");
 }
 
-// Shared views (the apartment cards' and the details screen's) fetch and restyle a plan once per
-// session: a second view of the URL, and the first one hidden and shown again, draw it from
-// the session's cache without another request.
-TEST_F(Widget, SharedViewsFetchAPlanOncePerSession)
+// Shared views (the apartment cards' and the details screen's) show the session's drawing of a
+// plan at once, and every view built asks the back-end whether the plan changed: with the
+// answer's ETag or Last-Modified a conditional request (304 keeps the drawing), without any a
+// full fetch whose unchanged text keeps it too. A plan replaced on the back-end replaces the
+// drawing on the next build.
+TEST_F(Widget, SharedViewsShowTheSessionsPlanAndRevalidateIt)
 {
-    std::unique_ptr<QQuickItem> first{make(QStringLiteral("/plan.svg"), true)};
-    ASSERT_TRUE(waitUntil([&] { return darkPixels() > 0; }));
-    first->setVisible(false);
-    ASSERT_TRUE(waitUntil([&] { return darkPixels() == 0; }));
+    // The same plan, then a wider one (100 x 25: 400 x 100 on the screen).
+    const std::string widePlan{"<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"25\" viewBox=\"0 0 100 25\">"
+                               "<style>.st0{fill:#203040;}</style><g><rect class=\"st0\" x=\"0\" y=\"0\" width=\"100\" height=\"25\"/></g></svg>"};
+    struct Case {
+        const char* validator; // the answer's header, or none
+        const char* condition; // the request header that names it
+    };
+    const Case cases[]{{"ETag", "If-None-Match"}, {"Last-Modified", "If-Modified-Since"}, {nullptr, nullptr}};
+    for (const Case& c : cases) {
+        const std::string name{c.validator != nullptr ? c.validator : "none"};
+        const std::string path{"/revalidated-" + name + ".svg"};
+        auto version{std::make_shared<std::atomic_int>(0)};
+        server.handlePrefix(path, [&c, version, widePlan, kept = std::string{kPlan}](const test::RecordedRequest& request) {
+            const std::string tag{version->load() == 0 ? "\"v0\"" : "\"v1\""};
+            CannedResponse response{200, "image/svg+xml", version->load() == 0 ? kept : widePlan, {}};
+            if (c.validator == nullptr) {
+                return response;
+            }
+            response.headers.emplace_back(c.validator, tag);
+            for (const auto& [key, value] : request.headers) {
+                if (QString::fromStdString(key).compare(QString::fromLatin1(c.condition), Qt::CaseInsensitive) == 0 && value == tag) {
+                    return CannedResponse{304, "image/svg+xml", {}, {{c.validator, tag}}};
+                }
+            }
+            return response;
+        });
+        const auto requests{[&] {
+            std::vector<test::RecordedRequest> found;
+            for (const auto& request : server.requests()) {
+                if (request.path == path) {
+                    found.push_back(request);
+                }
+            }
+            return found;
+        }};
+        const auto conditional{[&](const test::RecordedRequest& request) {
+            for (const auto& [key, value] : request.headers) {
+                if (QString::fromStdString(key).startsWith(QStringLiteral("If-"), Qt::CaseInsensitive)) {
+                    return true;
+                }
+            }
+            return false;
+        }};
 
-    std::unique_ptr<QQuickItem> second{make(QStringLiteral("/plan.svg"), true)};
-    ASSERT_TRUE(waitUntil([&] { return darkPixels() > 0; }));
-    second.reset();
-    ASSERT_TRUE(waitUntil([&] { return darkPixels() == 0; }));
+        std::unique_ptr<QQuickItem> first{make(QString::fromStdString(path), true)};
+        ASSERT_TRUE(waitUntil([&] { return darkPixels() > 0; })) << name;
+        const auto drawing{PlanCache::session().find(server.origin() + QString::fromStdString(path))};
+        ASSERT_NE(drawing, nullptr) << name;
+        first->setVisible(false);
+        ASSERT_TRUE(waitUntil([&] { return darkPixels() == 0; })) << name;
 
-    first->setVisible(true);
-    QQuickItem* view{nullptr};
-    ASSERT_TRUE(waitUntil([&] { return (view = findNamed<QQuickItem>(first.get(), "planSvg")) && view->property("hasPicture").toBool(); }));
-    ASSERT_TRUE(waitUntil([&] { return darkPixels() > 0; }));
-    EXPECT_NEAR(darkPixels(), 400 * 200, 400 * 4);
-    EXPECT_EQ(server.requests().size(), 1U);
+        // Built again, unchanged: shown from the session at once, asked about, kept.
+        std::unique_ptr<QQuickItem> second{make(QString::fromStdString(path), true)};
+        ASSERT_TRUE(waitUntil([&] { return requests().size() == 2 && PlanLoads::session().underway() == 0; })) << name;
+        EXPECT_TRUE(waitUntil([&] { return std::abs(darkPixels() - 400 * 200) < 400 * 4; })) << name;
+        EXPECT_EQ(conditional(requests()[1]), c.validator != nullptr) << name;
+        EXPECT_EQ(PlanCache::session().find(server.origin() + QString::fromStdString(path)), drawing) << name << ": an unchanged plan is not restyled again";
+        second.reset();
+
+        // Replaced on the back-end: the next build shows the new plan.
+        version->store(1);
+        first->setVisible(true);
+        EXPECT_TRUE(waitUntil([&] { return std::abs(darkPixels() - 400 * 100) < 400 * 4; })) << name << ": " << darkPixels();
+        EXPECT_EQ(requests().size(), 3U) << name;
+        first.reset();
+    }
+}
+
+// A card's thumbnail whose fetch failed is not left blank once the card is built again: the
+// card's plan view fetches the same URL, and every shared view of it takes the drawing.
+TEST_F(Widget, ASharedViewWhoseFetchFailedTakesThePlanAnotherViewFetched)
+{
+    auto served{std::make_shared<std::atomic_int>(0)};
+    server.handlePrefix("/flaky.svg", [served](const test::RecordedRequest&) {
+        return served->fetch_add(1) == 0 ? CannedResponse{500, "text/plain", "down", {}} : CannedResponse{200, "image/svg+xml", kPlan, {}};
+    });
+    test::LogCapture log;
+    std::unique_ptr<QQuickItem> thumbnail{make(QStringLiteral("/flaky.svg"), true)};
+    ASSERT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("/flaky.svg")); })) << "the first fetch fails and is logged";
+    QQuickItem* thumbnailView{findNamed<QQuickItem>(thumbnail.get(), "planSvg")};
+    ASSERT_NE(thumbnailView, nullptr);
+    EXPECT_FALSE(thumbnailView->property("hasPicture").toBool());
+
+    std::unique_ptr<QQuickItem> plan{make(QStringLiteral("/flaky.svg"), true)};
+    EXPECT_TRUE(waitUntil([&] { return thumbnailView->property("hasPicture").toBool(); }));
+    EXPECT_EQ(served->load(), 2);
 }
 
 // Destroyed with its request in flight: the late answer finds nobody and nothing is logged.

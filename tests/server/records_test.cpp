@@ -2,6 +2,7 @@
 // them. Each case edits a small fixture in one place and expects the whole answer to decode
 // or to fail naming where it stopped.
 #include "server_test_support.h"
+#include "services/quarter_layout.h"
 
 #include "models/decode_error.h"
 #include "models/filter_data_model.h"
@@ -38,8 +39,8 @@ std::string fixtureOf(Answer answer)
 void decode(Answer answer, const std::string& text)
 {
     switch (answer) {
-    case Answer::Houses: static_cast<void>(infoHouseFromJson(text)); break;
-    case Answer::Sections: static_cast<void>(infoSectionFromJson(text)); break;
+    case Answer::Houses: static_cast<void>(placed(infoHouseFromJson(text))); break;
+    case Answer::Sections: static_cast<void>(placed(infoSectionFromJson(text))); break;
     case Answer::Floors: static_cast<void>(infoApartmentFromJson(text)); break;
     case Answer::Facets: static_cast<void>(filterDataModelFromJson(text)); break;
     }
@@ -168,7 +169,7 @@ TEST(StrictDecoding, TopLevelFormOfTheListAnswers)
 
 TEST(HouseRecords, DecodeValuesPlacementAndFreshLightState)
 {
-    const auto houses{infoHouseFromJson(fixture("houses.json"))};
+    const auto houses{placed(infoHouseFromJson(fixture("houses.json")))};
     ASSERT_EQ(houses.size(), 2U);
     const InfoHouse& first{houses[0]};
     EXPECT_EQ(first.title, QStringLiteral("1"));
@@ -211,7 +212,7 @@ TEST(HouseRecords, LightStateIsOwnPerDecodeAndSharedByCopies)
 
 TEST(HouseRecords, EqualityAndHashingGoByIdOnly)
 {
-    auto houses{infoHouseFromJson(fixture("houses.json"))};
+    auto houses{placed(infoHouseFromJson(fixture("houses.json")))};
     InfoHouse renamed{houses[0]};
     renamed.title = QStringLiteral("другой");
     renamed.flatNumber = 1;
@@ -225,7 +226,7 @@ TEST(HouseRecords, EqualityAndHashingGoByIdOnly)
 
 TEST(SectionRecords, TitleSplitAndSharedPlacementTable)
 {
-    const auto sections{infoSectionFromJson(fixture("sections.json"))};
+    const auto sections{placed(infoSectionFromJson(fixture("sections.json")))};
     ASSERT_EQ(sections.size(), 2U);
     EXPECT_EQ(sections[0].polygon.overlayLeft, 1080.0);
     EXPECT_EQ(sections[1].title, QStringLiteral("4.1.2"));
@@ -233,7 +234,7 @@ TEST(SectionRecords, TitleSplitAndSharedPlacementTable)
     EXPECT_EQ(sections[1].metroSet[0].metroTime, 6);
 
     // Houses and sections share one table: a section with id 17 stands where house 17 does.
-    const auto aliased{infoSectionFromJson(edited(fixture("sections.json"), {{"/0/id", "17"}}))};
+    const auto aliased{placed(infoSectionFromJson(edited(fixture("sections.json"), {{"/0/id", "17"}})))};
     EXPECT_EQ(aliased[0].polygon.overlayLeft, 666.0);
     EXPECT_EQ(aliased[0].polygon.markerTop, 528.0);
 }

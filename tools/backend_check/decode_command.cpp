@@ -2,6 +2,7 @@
 
 #include "backend_check/decode_failure.h"
 #include "core/log_text.h"
+#include "services/quarter_layout.h"
 #include "models/decode_error.h"
 #include "models/filter_data_model.h"
 #include "models/info_apartment.h"
@@ -32,11 +33,11 @@ Json decodeRecords(std::string_view kind, const std::string& text)
 {
     Json records = Json::array();
     if (kind == "houses") {
-        for (const InfoHouse& house : infoHouseFromJson(text)) {
+        for (const InfoHouse& house : placed(infoHouseFromJson(text))) {
             records.push_back(house.toJson());
         }
     } else if (kind == "sections") {
-        for (const InfoSection& section : infoSectionFromJson(text)) {
+        for (const InfoSection& section : placed(infoSectionFromJson(text))) {
             records.push_back(section.toJson());
         }
     } else if (kind == "floors") {

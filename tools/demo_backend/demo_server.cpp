@@ -3,6 +3,9 @@
 #include <httplib.h>
 
 #include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -83,8 +86,42 @@ void stream(httplib::Response& response, const std::string& type, std::string bo
 }
 
 // Sends an answer through the faults configured for its path.
+// A stable tag of a body: the same text always gives the same tag.
+std::uint64_t bodyHash(const std::string& body)
+{
+    std::uint64_t hash{14695981039346656037ULL};
+    for (const char c : body) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+    }
+    return hash;
+}
+
+// Sets the plan's validators; true when the request already names this version (answer 304).
+bool validate(const FaultOptions& faults, const httplib::Request& request, httplib::Response& response, const std::string& body)
+{
+    const std::string* mode{faultFor(faults.validators, request.path)};
+    const std::uint64_t hash{bodyHash(body)};
+    if (mode == nullptr || *mode == "etag") {
+        char tag[24];
+        std::snprintf(tag, sizeof tag, "\"%016llx\"", static_cast<unsigned long long>(hash));
+        response.set_header("ETag", tag);
+        return request.get_header_value("If-None-Match") == tag;
+    }
+    if (*mode == "last-modified") {
+        // A time that stands for this text: another text has another time.
+        const std::time_t when{static_cast<std::time_t>(1700000000 + hash % 100000000)};
+        std::tm utc{};
+        gmtime_r(&when, &utc);
+        char date[64];
+        std::strftime(date, sizeof date, "%a, %d %b %Y %H:%M:%S GMT", &utc);
+        response.set_header("Last-Modified", date);
+        return request.get_header_value("If-Modified-Since") == date;
+    }
+    return false;
+}
+
 void answer(const FaultOptions& faults, const std::shared_ptr<const HeldRequests>& held, const httplib::Request& request,
-            httplib::Response& response, std::string body, std::string type)
+            httplib::Response& response, std::string body, std::string type, bool plan = false)
 {
     int status{200};
     if (const auto* malformed{faultFor(faults.malformed, request.path)}) {
@@ -105,6 +142,10 @@ void answer(const FaultOptions& faults, const std::shared_ptr<const HeldRequests
         status = *forcedStatus;
     }
     response.status = status;
+    if (plan && status == 200 && validate(faults, request, response, body)) {
+        response.status = 304;
+        return;
+    }
     const int* trickle{faultFor(faults.trickleMs, request.path)};
     const std::size_t* padTo{faultFor(faults.padTo, request.path)};
     if (trickle != nullptr || padTo != nullptr) {
@@ -130,7 +171,7 @@ void answerPlan(const FaultOptions& faults, const std::shared_ptr<const HeldRequ
         response.status = 404;
         return;
     }
-    answer(faults, held, request, response, *svg, "image/svg+xml");
+    answer(faults, held, request, response, *svg, "image/svg+xml", true);
 }
 
 } // namespace

@@ -38,6 +38,10 @@ struct FaultOptions {
     // The body goes out chunked and padded to this many bytes with a comment before its last
     // tag, made as it is sent (a body far over any bound, never held in memory).
     std::map<std::string, std::size_t> padTo;
+    // What a plan's answer says about its version: "etag" (the default), "last-modified" or
+    // "none". A request that names the current version (If-None-Match, If-Modified-Since) is
+    // answered 304 without a body.
+    std::map<std::string, std::string> validators;
 };
 
 // The requests that a server holds in a hang (FaultOptions::kHang). A cpp-httplib server waits

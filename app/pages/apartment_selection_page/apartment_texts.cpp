@@ -1,7 +1,7 @@
 #include "pages/apartment_selection_page/apartment_texts.h"
 
 #include "models/info_apartment.h"
-#include "services/server_api.h"
+#include "services/number_text.h"
 
 #include <charconv>
 #include <cmath>

@@ -3,6 +3,7 @@
 #include "services/converter_svg_to_png.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QCoro/QCoroFuture>
 #include <QPointer>
 #include <QPromise>
@@ -61,6 +62,11 @@ void planJobEnds()
 
 } // namespace detail
 
+QByteArray planDigest(const QString& fetched)
+{
+    return QCryptographicHash::hash(QStringView{fetched}.toUtf8(), QCryptographicHash::Sha256);
+}
+
 PlanOutcome preparePlan(const QString& fetched, const QString& url)
 {
     PlanOutcome outcome;
@@ -100,31 +106,52 @@ PlanLoads& PlanLoads::session()
     return *sessionLoads;
 }
 
-QCoro::Task<PlanOutcome> PlanLoads::load(QString url)
+QCoro::Task<PlanOutcome> PlanLoads::load(QString url, KnownPlan known)
 {
-    QFuture<PlanOutcome> future{underway_.value(url)};
-    if (!underway_.contains(url)) {
+    // Requesters that know different versions of the plan (or none) need answers of their own.
+    const QString key{known.isEmpty() ? url
+                                      : url + QStringLiteral("\n") + QString::fromLatin1(known.validators.etag + '\n' + known.validators.lastModified + '\n'
+                                                                                            + known.digest.toHex())};
+    QFuture<PlanOutcome> future{underway_.value(key)};
+    if (!underway_.contains(key)) {
         auto promise{std::make_shared<QPromise<PlanOutcome>>()};
         promise->start();
         future = promise->future();
-        underway_.insert(url, future);
-        [](QPointer<PlanLoads> loads, QString address, std::shared_ptr<QPromise<PlanOutcome>> done) -> QCoro::Task<> {
+        underway_.insert(key, future);
+        [](QPointer<PlanLoads> loads, QString address, QString key, KnownPlan known, std::shared_ptr<QPromise<PlanOutcome>> done) -> QCoro::Task<> {
             PlanOutcome outcome;
             try {
-                const QString fetched = co_await loads->converter_->_loadStringSvgUrl(address);
-                // Made outside the co_await: GCC 12 destroys captures made inside one twice.
-                QFuture<PlanOutcome> prepared{onPlanWorkers([fetched, address] { return preparePlan(fetched, address); })};
-                outcome = co_await prepared;
+                FetchedPlan fetched = co_await loads->converter_->fetchPlan(address, known.validators);
+                if (fetched.notModified) {
+                    outcome.unchanged = true;
+                    outcome.known = known;
+                } else {
+                    // Made outside the co_await: GCC 12 destroys captures made inside one twice.
+                    QFuture<PlanOutcome> prepared{onPlanWorkers([fetched, address, known] {
+                        // Without validators the text itself tells whether the plan changed.
+                        QByteArray digest{planDigest(fetched.text)};
+                        if (!known.digest.isEmpty() && digest == known.digest) {
+                            PlanOutcome same;
+                            same.unchanged = true;
+                            same.known = {fetched.validators, std::move(digest)};
+                            return same;
+                        }
+                        PlanOutcome made{preparePlan(fetched.text, address)};
+                        made.known = {fetched.validators, std::move(digest)};
+                        return made;
+                    })};
+                    outcome = co_await prepared;
+                }
             } catch (const std::exception& error) {
                 outcome.error = QString::fromUtf8(error.what());
             }
             // The loads may have gone while the plan was on a worker.
             if (loads) {
-                loads->underway_.remove(address);
+                loads->underway_.remove(key);
             }
             done->addResult(std::move(outcome));
             done->finish();
-        }(this, url, std::move(promise));
+        }(this, url, key, std::move(known), std::move(promise));
     }
     PlanOutcome outcome = co_await future;
     co_return outcome;
@@ -132,33 +159,46 @@ QCoro::Task<PlanOutcome> PlanLoads::load(QString url)
 
 PlanCache& PlanCache::session()
 {
-    static PlanCache cache{[] {
+    static PlanCache cache;
+    static const bool clearedWithApplication{[] {
         // Drawings go with the application, not with the process.
         qAddPostRoutine([] { PlanCache::session().clear(); });
-        return PlanCache{};
+        return true;
     }()};
+    (void)clearedWithApplication;
     return cache;
 }
 
 std::shared_ptr<PlanDrawing> PlanCache::find(const QString& url)
 {
+    auto found{entry(url)};
+    return found ? std::move(found->drawing) : nullptr;
+}
+
+std::optional<PlanCache::Entry> PlanCache::entry(const QString& url)
+{
     const auto found{std::find_if(entries_.begin(), entries_.end(), [&url](const auto& entry) { return entry.first == url; })};
     if (found == entries_.end()) {
-        return nullptr;
+        return std::nullopt;
     }
     entries_.splice(entries_.begin(), entries_, found);
     return entries_.front().second;
 }
 
-void PlanCache::insert(const QString& url, std::shared_ptr<PlanDrawing> drawing)
+void PlanCache::insert(const QString& url, std::shared_ptr<PlanDrawing> drawing, KnownPlan known)
 {
     const auto found{std::find_if(entries_.begin(), entries_.end(), [&url](const auto& entry) { return entry.first == url; })};
+    bool renewed{true};
     if (found != entries_.end()) {
+        renewed = found->second.drawing != drawing;
         entries_.erase(found);
     }
-    entries_.emplace_front(url, std::move(drawing));
+    entries_.emplace_front(url, Entry{std::move(drawing), std::move(known)});
     while (entries_.size() > kCapacity) {
         entries_.pop_back();
+    }
+    if (renewed) {
+        Q_EMIT notifier_.stored(url);
     }
 }
 

@@ -58,17 +58,36 @@ void SvgImageView::request()
         return;
     }
     requestPending_ = false;
+    KnownPlan known;
     if (shared_) {
-        if (auto drawing{PlanCache::session().find(url_)}) {
-            show(std::move(drawing));
-            return;
+        // Shown at once; the fetch below only asks whether the back-end has replaced it.
+        if (auto entry{PlanCache::session().entry(url_)}) {
+            show(std::move(entry->drawing));
+            known = std::move(entry->known);
+        }
+        if (!watchingCache_) {
+            watchingCache_ = true;
+            connect(&PlanCache::session().notifier(), &PlanCacheNotifier::stored, this, &SvgImageView::takeStored);
         }
     }
     if (!bloc_) {
         bloc_ = std::make_unique<ConvertSvgBloc>();
         connect(bloc_.get(), &StateHolder::stateChanged, this, &SvgImageView::takeState);
     }
-    bloc_->add(RequestConvertSvg{url_});
+    bloc_->add(RequestConvertSvg{url_, std::move(known)});
+}
+
+void SvgImageView::takeStored(const QString& url)
+{
+    // Another view of the same plan fetched it: a view whose own fetch failed, or that shows
+    // an older drawing, takes it.
+    if (!shared_ || url != url_ || !isVisible() || window() == nullptr) {
+        return;
+    }
+    auto drawing{PlanCache::session().find(url_)};
+    if (drawing && drawing != drawing_) {
+        show(std::move(drawing));
+    }
 }
 
 void SvgImageView::takeState()
@@ -78,9 +97,11 @@ void SvgImageView::takeState()
         return;
     }
     if (shared_) {
-        PlanCache::session().insert(url_, drawing);
+        PlanCache::session().insert(url_, drawing, bloc_->known());
     }
-    show(std::move(drawing));
+    if (drawing != drawing_) {
+        show(std::move(drawing));
+    }
 }
 
 void SvgImageView::show(std::shared_ptr<PlanDrawing> drawing)

@@ -17,8 +17,11 @@ class PlanDrawing;
 // One SVG floor plan: fetched and restyled by its own ConvertSvgBloc, drawn scaled to fit
 // with its proportions kept, centred. The last picture stays while a new request runs.
 // Hidden or destroyed, it keeps no drawing and no texture; shown again, it fetches anew.
-// A shared view (`shared`) first looks in this session's PlanCache and leaves what it restyles
-// there: the apartment cards show the same few plans again and again while the list scrolls.
+// A shared view (`shared`) first shows what this session's PlanCache holds and leaves what it
+// restyles there: the apartment cards show the same few plans again and again while the list
+// scrolls. It still asks the back-end whether the plan changed (a conditional fetch), and takes
+// a drawing of its URL that another view stored (a plan replaced, or fetched after this view's
+// own fetch failed).
 // The drawing is rasterised on the plan workers at the size the view shows it, never larger;
 // until that raster arrives the view shows its previous one, scaled.
 class SvgImageView : public QQuickItem {
@@ -54,6 +57,7 @@ protected:
 private:
     void request();
     void takeState();
+    void takeStored(const QString& url);
     void show(std::shared_ptr<PlanDrawing> drawing);
     void drop();
     // Asks for the raster of the current drawing at the view's size in device pixels, unless
@@ -77,6 +81,7 @@ private:
     bool shared_{false};
     bool stale_{true}; // the texture no longer matches the drawing or the size
     bool requestPending_{false};
+    bool watchingCache_{false};
 };
 
 } // namespace marlowen

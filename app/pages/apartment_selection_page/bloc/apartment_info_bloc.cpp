@@ -6,7 +6,7 @@
 #include "core/background.h"
 #include "pages/apartment_selection_page/apartment_list_model.h"
 #include "pages/apartment_selection_page/apartment_texts.h"
-#include "services/server_api.h"
+#include "services/sales_backend.h"
 
 #include <algorithm>
 
@@ -43,8 +43,15 @@ void sortFlats(FlatList& flats, int sort)
     }
 }
 
-ApartmentInfoBloc::ApartmentInfoBloc(ServerApi& api, QObject* parent)
-    : Bloc{QStringLiteral("ApartmentInfoBloc"), ApartmentInfoInitial{}, parent}, api_{api}, apartments_{std::make_unique<ApartmentListModel>()}
+ApartmentInfoBloc::ApartmentInfoBloc(SalesBackend& api, ScreenPresence* presence, QObject* parent)
+    : Bloc{QStringLiteral("ApartmentInfoBloc"), ApartmentInfoInitial{}, parent},
+      api_{api},
+      apartments_{std::make_unique<ApartmentListModel>()},
+      retry_{QStringLiteral("apartments"), QStringLiteral("ApartmentSelectionRoute"), presence, [this] {
+                 if (!isClosed()) {
+                     detail::runHandler(load(lastByFilter_, true), holderName());
+                 }
+             }}
 {
 }
 
@@ -101,8 +108,10 @@ std::shared_ptr<FlatSet> ApartmentInfoBloc::findApartment(std::int64_t id) const
 QCoro::Task<> ApartmentInfoBloc::handle(ApartmentInfoEvent event)
 {
     if (std::holds_alternative<QueryApartmentsInfo>(event)) {
+        retry_.cancel();
         co_await load(false);
     } else if (std::holds_alternative<FilterApartmentInfo>(event)) {
+        retry_.cancel();
         co_await load(true);
     } else if (std::holds_alternative<FilterUserDataLoad>(event)) {
         publish(LoadedFilterUserDataState{&filter_});
@@ -122,9 +131,24 @@ QCoro::Task<> ApartmentInfoBloc::handle(ApartmentInfoEvent event)
     }
 }
 
-QCoro::Task<> ApartmentInfoBloc::load(bool byFilter)
+QCoro::Task<> ApartmentInfoBloc::load(bool byFilter, bool retrying)
 {
     const std::uint64_t ticket{++loadsStarted_};
+    lastByFilter_ = byFilter;
+    try {
+        co_await collect(ticket, byFilter, retrying);
+    } catch (const std::exception&) {
+        if (ticket == loadsStarted_) {
+            retry_.failed();
+        }
+        if (!retrying) {
+            throw;
+        }
+    }
+}
+
+QCoro::Task<> ApartmentInfoBloc::collect(std::uint64_t ticket, bool byFilter, bool retrying)
+{
     // This load's own list: an overlapping load never appends into it.
     const auto flats{std::make_shared<FlatList>()};
     flats_ = flats;
@@ -134,11 +158,11 @@ QCoro::Task<> ApartmentInfoBloc::load(bool byFilter)
     std::vector<InfoApartment> floors;
     std::vector<InfoSection> sections;
     if (byFilter) {
-        floors = co_await guard(api_.getApartmentFilter(filter_));
-        sections = co_await guard(api_.getAllSections());
+        floors = co_await guard(startRead(retrying, [this] { return api_.getApartmentFilter(filter_); }));
+        sections = co_await guard(startRead(retrying, [this] { return api_.getAllSections(); }));
     } else {
-        sections = co_await guard(api_.getAllSections());
-        floors = co_await guard(api_.getApartment());
+        sections = co_await guard(startRead(retrying, [this] { return api_.getAllSections(); }));
+        floors = co_await guard(startRead(retrying, [this] { return api_.getApartment(); }));
     }
     // A failure here leaves the state in LoadingApartmentState and the error reported. The
     // answers are the worker's alone: it also frees them, and the floors hold their apartments
@@ -163,6 +187,7 @@ QCoro::Task<> ApartmentInfoBloc::load(bool byFilter)
     if (ticket != loadsStarted_) {
         co_return;
     }
+    retry_.succeeded();
     publishLoaded(*flats);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/bloc.h"
+#include "core/load_retry.h"
 #include "models/filter_model.h"
 #include "models/info_apartment.h"
 
@@ -17,7 +18,8 @@
 
 namespace marlowen {
 
-class ServerApi;
+class SalesBackend;
+class ScreenPresence;
 struct InfoSection;
 class ApartmentListModel;
 
@@ -104,6 +106,9 @@ void sortFlats(FlatList& flats, int sort);
 // Completing and sorting a large answer takes many frames' time: both run on a worker thread
 // (the list being built is the load's own until it is published), and only publishing happens
 // on the UI thread, in the order above.
+//
+// A load that fails leaves the list loading; while the selection screen is shown the same
+// kind of load (with the filter as it is then) is sent again (LoadRetry) until a list arrives.
 class ApartmentInfoBloc : public Bloc<ApartmentInfoEvent, ApartmentInfoState> {
     Q_OBJECT
     QML_ELEMENT
@@ -119,7 +124,8 @@ public:
     enum class Kind { Initial, Loading, Loaded, FilterUserData };
     Q_ENUM(Kind)
 
-    explicit ApartmentInfoBloc(ServerApi& api, QObject* parent = nullptr);
+    // Without a presence a failed load is not sent again.
+    explicit ApartmentInfoBloc(SalesBackend& api, ScreenPresence* presence = nullptr, QObject* parent = nullptr);
     ~ApartmentInfoBloc() override;
 
     Q_INVOKABLE void queryApartmentsInfo() { add(QueryApartmentsInfo{}); }
@@ -141,19 +147,24 @@ public:
     void resetFilter() { filter_ = FilterModel{}; }
     // The list the latest load collects into (what it has appended so far).
     [[nodiscard]] const FlatList& flats() const noexcept { return *flats_; }
+    [[nodiscard]] LoadRetry& retry() noexcept { return retry_; }
 
 protected:
     QCoro::Task<> handle(ApartmentInfoEvent event) override;
 
 private:
-    QCoro::Task<> load(bool byFilter);
+    // A retry's reads log no failure lines and its failure is not passed on.
+    QCoro::Task<> load(bool byFilter, bool retrying = false);
+    QCoro::Task<> collect(std::uint64_t ticket, bool byFilter, bool retrying);
     void publishLoaded(const FlatList& flats);
 
-    ServerApi& api_;
+    SalesBackend& api_;
     FilterModel filter_;
     std::shared_ptr<FlatList> flats_{std::make_shared<FlatList>()};
     std::uint64_t loadsStarted_{0};
     std::unique_ptr<ApartmentListModel> apartments_;
+    bool lastByFilter_{false};
+    LoadRetry retry_;
 };
 
 } // namespace marlowen

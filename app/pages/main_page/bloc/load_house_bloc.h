@@ -1,19 +1,22 @@
 #pragma once
 
 #include "core/bloc.h"
+#include "core/load_retry.h"
 #include "core/record_list.h"
 #include "models/info_house.h"
 
 #include <QList>
 #include <QtQml/qqmlregistration.h>
 
+#include <cstdint>
 #include <variant>
 #include <vector>
 
 namespace marlowen {
 
-class ServerApi;
+class SalesBackend;
 class HouseRecord;
+class ScreenPresence;
 
 }
 Q_MOC_INCLUDE("pages/main_page/house_record.h")
@@ -36,7 +39,9 @@ struct LoadedHouseState {
 };
 using LoadHouseState = std::variant<LoadHouseInitial, LoadingHouseState, LoadedHouseState>;
 
-// Loads the houses of the master plan. Every failure becomes an empty plan.
+// Loads the houses of the master plan. Every failure becomes an empty plan, and while the
+// master plan is shown the load is sent again (LoadRetry) until houses arrive; a retry that
+// fails publishes nothing, so the empty plan and the visitor's lighting stay as they are.
 class LoadHouseBloc : public Bloc<LoadHouseEvent, LoadHouseState> {
     Q_OBJECT
     QML_ELEMENT
@@ -44,7 +49,8 @@ class LoadHouseBloc : public Bloc<LoadHouseEvent, LoadHouseState> {
     Q_PROPERTY(bool loaded READ loaded NOTIFY stateChanged)
     Q_PROPERTY(QList<marlowen::HouseRecord*> houses READ houses NOTIFY stateChanged)
 public:
-    explicit LoadHouseBloc(ServerApi& api, QObject* parent = nullptr);
+    // Without a presence a failed load is not sent again.
+    explicit LoadHouseBloc(SalesBackend& api, ScreenPresence* presence = nullptr, QObject* parent = nullptr);
     ~LoadHouseBloc() override; // out of line: HouseRecord is complete only there
 
     Q_INVOKABLE void queryLoadHouse() { add(QueryLoadHouseEvent{}); }
@@ -52,6 +58,7 @@ public:
     [[nodiscard]] bool loaded() const { return std::holds_alternative<LoadedHouseState>(state()); }
     // The houses of the current LoadedHouseState, for QML; empty in any other state.
     [[nodiscard]] QList<HouseRecord*> houses() const { return loaded() ? records_.items() : QList<HouseRecord*>{}; }
+    [[nodiscard]] LoadRetry& retry() noexcept { return retry_; }
 
 Q_SIGNALS:
     // A new LoadedHouseState was published (also an empty one).
@@ -61,8 +68,14 @@ protected:
     QCoro::Task<> handle(LoadHouseEvent event) override;
 
 private:
-    ServerApi& api_;
+    QCoro::Task<> retryLoad();
+    void publishHouses(std::vector<InfoHouse> houses);
+
+    SalesBackend& api_;
     RecordList<HouseRecord> records_;
+    // Counts loads and retries: only the latest one's failure schedules a retry.
+    std::uint64_t loads_{0};
+    LoadRetry retry_;
 };
 
 } // namespace marlowen

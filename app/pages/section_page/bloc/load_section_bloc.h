@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/bloc.h"
+#include "core/load_retry.h"
 #include "core/record_list.h"
 #include "models/info_section.h"
 
@@ -13,8 +14,9 @@
 
 namespace marlowen {
 
-class ServerApi;
+class SalesBackend;
 class SectionRecord;
+class ScreenPresence;
 
 }
 Q_MOC_INCLUDE("pages/section_page/section_record.h")
@@ -36,7 +38,8 @@ struct LoadedSectionState {
 using LoadSectionState = std::variant<LoadSectionInitial, LoadedSectionState>;
 
 // Loads the sections of one house. A failed load is not handled here: it is reported as an
-// unhandled error of the holder, which stays in LoadSectionInitial.
+// unhandled error of the holder, which stays in LoadSectionInitial. While the section screen
+// is shown the failed load is sent again (LoadRetry) until the sections arrive.
 class LoadSectionBloc : public Bloc<LoadSectionEvent, LoadSectionState> {
     Q_OBJECT
     QML_ELEMENT
@@ -44,20 +47,29 @@ class LoadSectionBloc : public Bloc<LoadSectionEvent, LoadSectionState> {
     Q_PROPERTY(bool loaded READ loaded NOTIFY stateChanged)
     Q_PROPERTY(QList<marlowen::SectionRecord*> sections READ sections NOTIFY stateChanged)
 public:
-    explicit LoadSectionBloc(ServerApi& api, QObject* parent = nullptr);
+    // Without a presence a failed load is not sent again.
+    explicit LoadSectionBloc(SalesBackend& api, ScreenPresence* presence = nullptr, QObject* parent = nullptr);
     ~LoadSectionBloc() override; // out of line: SectionRecord is complete only there
 
     Q_INVOKABLE void queryLoadSection(qint64 houseId) { add(QueryLoadSectionEvent{houseId}); }
 
     [[nodiscard]] bool loaded() const { return std::holds_alternative<LoadedSectionState>(state()); }
     [[nodiscard]] QList<SectionRecord*> sections() const { return loaded() ? records_.items() : QList<SectionRecord*>{}; }
+    [[nodiscard]] LoadRetry& retry() noexcept { return retry_; }
 
 protected:
     QCoro::Task<> handle(LoadSectionEvent event) override;
 
 private:
-    ServerApi& api_;
+    QCoro::Task<> retryLoad();
+    void publishSections(std::vector<InfoSection> sections);
+
+    SalesBackend& api_;
     RecordList<SectionRecord> records_;
+    std::int64_t houseId_{0}; // of the latest load
+    // Counts loads and retries: only the latest one's failure schedules a retry.
+    std::uint64_t loads_{0};
+    LoadRetry retry_;
 };
 
 } // namespace marlowen

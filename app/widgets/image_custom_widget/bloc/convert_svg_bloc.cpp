@@ -27,10 +27,13 @@ ConvertSvgBloc::~ConvertSvgBloc()
 
 QCoro::Task<> ConvertSvgBloc::handle(ConvertSvgEvent event)
 {
-    const QString url{std::get<RequestConvertSvg>(event).svgUrl};
-    PlanOutcome outcome = co_await guard(loads_->load(url));
+    auto& request{std::get<RequestConvertSvg>(event)};
+    PlanOutcome outcome = co_await guard(loads_->load(request.svgUrl, std::move(request.known)));
+    if (outcome.unchanged) {
+        co_return; // the view shows this plan already
+    }
     if (outcome.drawing) {
-        publish(ConvertSvgCompleted{std::move(outcome.svgText), std::move(outcome.drawing)});
+        publish(ConvertSvgCompleted{std::move(outcome.svgText), std::move(outcome.drawing), std::move(outcome.known)});
     } else {
         devLog(bracketed(outcome.error));
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/bloc.h"
+#include "widgets/image_custom_widget/plan_cache.h"
 
 #include <QString>
 
@@ -9,12 +10,11 @@
 
 namespace marlowen {
 
-class ConverterSvgToPng;
-class PlanDrawing;
-class PlanLoads;
 
 struct RequestConvertSvg {
     QString svgUrl;
+    // What the view already shows of the plan: the fetch then only asks whether it changed.
+    KnownPlan known{};
 };
 using ConvertSvgEvent = std::variant<RequestConvertSvg>;
 
@@ -22,12 +22,13 @@ struct ConvertSvgInitial {};
 struct ConvertSvgCompleted {
     QString svgText; // the restyled SVG text
     std::shared_ptr<PlanDrawing> drawing; // the text as the SVG renderer parsed it
+    KnownPlan known{}; // for the plan's next revalidation
 };
 using ConvertSvgState = std::variant<ConvertSvgInitial, ConvertSvgCompleted>;
 
 // One plan view's restyling. States have no value equality: every success is published,
 // even with the same text, and the last request to finish wins. Failures are logged and
-// leave the state as it was. The fetch is asynchronous on this thread; restyling and parsing
+// leave the state as it was; so does a plan the view already shows that is unchanged. The fetch is asynchronous on this thread; restyling and parsing
 // run on the plan workers, and a request for a URL whose load is underway shares it
 // (PlanLoads).
 class ConvertSvgBloc : public Bloc<ConvertSvgEvent, ConvertSvgState, StateEquality::ByIdentity> {
@@ -49,6 +50,11 @@ public:
     {
         const auto* completed{std::get_if<ConvertSvgCompleted>(&state())};
         return completed != nullptr ? completed->drawing : nullptr;
+    }
+    [[nodiscard]] KnownPlan known() const
+    {
+        const auto* completed{std::get_if<ConvertSvgCompleted>(&state())};
+        return completed != nullptr ? completed->known : KnownPlan{};
     }
 
 protected:

@@ -44,7 +44,7 @@ expected_libs=$(printf 'libmarlowen_%s.so\n' "${plugins[@]}" "${shim[@]}" | sort
 actual_libs=$(listing "$prefix/lib")
 [[ $actual_libs == "$expected_libs" ]] || fail "lib/ holds '$actual_libs', expected '$expected_libs'"
 top=$(listing "$prefix")
-[[ $top == "bin data lib marlowen " ]] || fail "the program folder's top level is '$top'"
+[[ $top == "bin data lib marlowen marlowen-plan-renderer " ]] || fail "the program folder's top level is '$top'"
 data=$(listing "$prefix/data")
 [[ $data == "app.so ui_assets " ]] || fail "data/ holds '$data'"
 

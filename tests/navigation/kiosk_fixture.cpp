@@ -34,13 +34,14 @@ KioskFixture::KioskFixture(Options options) : backend_{std::move(options.faults)
     if (env.open(QIODevice::WriteOnly)) {
         QString origin{backend_.origin()};
         origin.insert(origin.indexOf(QLatin1String{"://"}) + 3, options.userInfo);
+        // The test's own lines first: a key given twice keeps its first value.
+        for (const QString& line : options.settings) {
+            env.write((line + u'\n').toUtf8());
+        }
         // An empty office folder of its own: the machine's /etc/marlowen/assets never shows.
         const QString office = assets_.filePath(QStringLiteral("office-assets"));
         QDir{}.mkpath(office);
         env.write(QStringLiteral("BASE_URL=%1\nSERIAL_PORT=%2\nOFFICE_ASSETS=%3\n").arg(origin, controller_.linkPath(), office).toUtf8());
-        for (const QString& line : options.settings) {
-            env.write((line + u'\n').toUtf8());
-        }
         if (options.idleResetSeconds) {
             env.write(QStringLiteral("IDLE_RESET_SECONDS=%1\n").arg(*options.idleResetSeconds).toUtf8());
         }

@@ -37,7 +37,7 @@ public:
         QString userInfo;
         // The demo quarter's apartments times this.
         int scale{1};
-        // More settings lines ("KEY=value") after the address and the serial port.
+        // More settings lines ("KEY=value"), written first, so they win over the fixture's own.
         QStringList settings;
         // Called with the kiosk's window once the back-end and the controller are up, before
         // the kiosk starts (a start-up benchmark sees the window's first frame).

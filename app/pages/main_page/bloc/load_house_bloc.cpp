@@ -12,6 +12,14 @@ LoadHouseBloc::LoadHouseBloc(ServerApi& api, QObject* parent)
 
 LoadHouseBloc::~LoadHouseBloc() = default;
 
+QVariantList LoadHouseBloc::housesForQml() const
+{
+    QVariantList list;
+    for (HouseRecord* record : houses())
+        list.append(QVariant::fromValue(record));
+    return list;
+}
+
 QCoro::Task<> LoadHouseBloc::handle(LoadHouseEvent /*event*/)
 {
     publish(LoadingHouseState{});

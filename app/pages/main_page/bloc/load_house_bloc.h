@@ -5,6 +5,7 @@
 #include "models/info_house.h"
 
 #include <QList>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <variant>
@@ -42,7 +43,7 @@ class LoadHouseBloc : public Bloc<LoadHouseEvent, LoadHouseState> {
     QML_ELEMENT
     QML_UNCREATABLE("Found through Blocs")
     Q_PROPERTY(bool loaded READ loaded NOTIFY stateChanged)
-    Q_PROPERTY(QList<marlowen::HouseRecord*> houses READ houses NOTIFY stateChanged)
+    Q_PROPERTY(QVariantList houses READ housesForQml NOTIFY stateChanged)
 public:
     explicit LoadHouseBloc(ServerApi& api, QObject* parent = nullptr);
     ~LoadHouseBloc() override; // out of line: HouseRecord is complete only there
@@ -52,6 +53,8 @@ public:
     [[nodiscard]] bool loaded() const { return std::holds_alternative<LoadedHouseState>(state()); }
     // The houses of the current LoadedHouseState, for QML; empty in any other state.
     [[nodiscard]] QList<HouseRecord*> houses() const { return loaded() ? records_.items() : QList<HouseRecord*>{}; }
+    // The same as a plain list for QML: Qt 6.4's qmllint cannot read a list of record pointers.
+    [[nodiscard]] QVariantList housesForQml() const;
 
 Q_SIGNALS:
     // A new LoadedHouseState was published (also an empty one).

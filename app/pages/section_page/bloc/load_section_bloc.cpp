@@ -12,6 +12,14 @@ LoadSectionBloc::LoadSectionBloc(ServerApi& api, QObject* parent)
 
 LoadSectionBloc::~LoadSectionBloc() = default;
 
+QVariantList LoadSectionBloc::sectionsForQml() const
+{
+    QVariantList list;
+    for (SectionRecord* record : sections())
+        list.append(QVariant::fromValue(record));
+    return list;
+}
+
 QCoro::Task<> LoadSectionBloc::handle(LoadSectionEvent event)
 {
     const auto& query = std::get<QueryLoadSectionEvent>(event);

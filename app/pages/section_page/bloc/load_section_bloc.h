@@ -5,6 +5,7 @@
 #include "models/info_section.h"
 
 #include <QList>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <cstdint>
@@ -42,7 +43,7 @@ class LoadSectionBloc : public Bloc<LoadSectionEvent, LoadSectionState> {
     QML_ELEMENT
     QML_UNCREATABLE("Found through Blocs")
     Q_PROPERTY(bool loaded READ loaded NOTIFY stateChanged)
-    Q_PROPERTY(QList<marlowen::SectionRecord*> sections READ sections NOTIFY stateChanged)
+    Q_PROPERTY(QVariantList sections READ sectionsForQml NOTIFY stateChanged)
 public:
     explicit LoadSectionBloc(ServerApi& api, QObject* parent = nullptr);
     ~LoadSectionBloc() override; // out of line: SectionRecord is complete only there
@@ -51,6 +52,8 @@ public:
 
     [[nodiscard]] bool loaded() const { return std::holds_alternative<LoadedSectionState>(state()); }
     [[nodiscard]] QList<SectionRecord*> sections() const { return loaded() ? records_.items() : QList<SectionRecord*>{}; }
+    // The same as a plain list for QML: Qt 6.4's qmllint cannot read a list of record pointers.
+    [[nodiscard]] QVariantList sectionsForQml() const;
 
 protected:
     QCoro::Task<> handle(LoadSectionEvent event) override;

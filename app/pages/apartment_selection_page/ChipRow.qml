@@ -15,10 +15,13 @@ Row {
 
     readonly property ChipFilterState chipState: chipState
 
-    ChipFilterState {
+    // The linter cannot see this type's base (moc names it without its namespace), and must not:
+    // once the base is known, Qt 6.4 compiles this row's functions to native code that crashes
+    // reading a chip's place (Repeater.itemAt's item is taken for a value).
+    ChipFilterState { // qmllint disable property
         id: chipState
-        holder: Blocs.apartmentInfoBloc
-        facetSource: Blocs.filterDataBloc
+        holder: Blocs.apartmentInfoBloc // qmllint disable type
+        facetSource: Blocs.filterDataBloc // qmllint disable type
     }
 
     ThemedText {

@@ -48,8 +48,8 @@ protected:
 
 // The state of a chip row of the filter panel (buildings or rooms). Made anew with its row;
 // after every tap it sends the whole chosen list, which the apartment list then shares.
-// The base is named with its namespace so that the QML type description links the two.
-class ChipFilterState : public marlowen::FilterRowState {
+// The base stays unqualified on purpose: ChipRow.qml says why.
+class ChipFilterState : public FilterRowState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(Kind kind READ kind WRITE setKind NOTIFY kindChanged)
@@ -103,8 +103,8 @@ private:
 
 // The state of a range row of the filter panel (price or floor): two field texts, from which
 // the slider's handles are drawn and the saved values parsed.
-// The base is named with its namespace so that the QML type description links the two.
-class RangeFilterState : public marlowen::FilterRowState {
+// The base stays unqualified on purpose: RangeRow.qml says why.
+class RangeFilterState : public FilterRowState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(Kind kind READ kind WRITE setKind NOTIFY kindChanged)

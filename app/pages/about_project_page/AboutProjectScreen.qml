@@ -36,7 +36,8 @@ Item {
             anchors.right: parent.right
             anchors.rightMargin: 28
             source: "icons/close.svg"
-            sourceSize: Qt.size(50, 50)
+            sourceSize.width: 50
+            sourceSize.height: 50
 
             MouseArea {
                 anchors.fill: parent

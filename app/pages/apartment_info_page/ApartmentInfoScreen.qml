@@ -302,7 +302,9 @@ Rectangle {
                                 delegate: ApartmentFeaturesCard {
                                     required property string modelData
                                     objectName: "infoFeature"
-                                    width: (features.width - 2 * features.spacing) / 3
+                                    // Qt 6.4's qmllint cannot follow the ids of this file into a component (there is no
+                                    // ComponentBehavior pragma before 6.5); they resolve at run time.
+                                    width: (features.width - 2 * features.spacing) / 3 // qmllint disable unqualified
                                     text: modelData
                                 }
                             }

@@ -134,7 +134,9 @@ Rectangle {
             active: card.expanded || heightAnimation.running
             sourceComponent: ImageCustomWidget {
                 shared: true
-                url: card.bigLayout
+                // Qt 6.4's qmllint cannot follow the ids of this file into a component (there is no
+                // ComponentBehavior pragma before 6.5); they resolve at run time.
+                url: card.bigLayout // qmllint disable unqualified
             }
         }
 

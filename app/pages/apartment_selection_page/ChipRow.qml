@@ -15,10 +15,13 @@ Row {
 
     readonly property ChipFilterState chipState: chipState
 
-    ChipFilterState {
+    // The linter cannot see this type's base (moc names it without its namespace), and must not:
+    // once the base is known, Qt 6.4 compiles this row's functions to native code that crashes
+    // reading a chip's place (Repeater.itemAt's item is taken for a value).
+    ChipFilterState { // qmllint disable property
         id: chipState
-        holder: Blocs.apartmentInfoBloc
-        facetSource: Blocs.filterDataBloc
+        holder: Blocs.apartmentInfoBloc // qmllint disable type
+        facetSource: Blocs.filterDataBloc // qmllint disable type
     }
 
     ThemedText {
@@ -66,12 +69,14 @@ Row {
                             id: chip
                             required property int index
                             required property string modelData
-                            readonly property bool selected: chipState.isSelectItem[index] === true
+                            // Qt 6.4's qmllint cannot follow the ids of this file into a component (there is no
+                            // ComponentBehavior pragma before 6.5); they resolve at run time.
+                            readonly property bool selected: chipState.isSelectItem[index] === true // qmllint disable unqualified
                             readonly property bool first: index === 0
-                            readonly property bool last: index === chipRepeater.count - 1
-                            objectName: row.objectName + "_chip_" + index
+                            readonly property bool last: index === chipRepeater.count - 1 // qmllint disable unqualified
+                            objectName: row.objectName + "_chip_" + index // qmllint disable unqualified
                             width: text.width + 32
-                            height: row.twoLineLabels ? 64 : text.height + 32
+                            height: row.twoLineLabels ? 64 : text.height + 32 // qmllint disable unqualified
 
                             // Selected fill, rounded only at the group's outer corners: one rounded
                             // shape that reaches past each inner edge by its radius and is cut there,
@@ -97,17 +102,17 @@ Row {
                             Text {
                                 id: text
                                 anchors.centerIn: parent
-                                width: row.twoLineLabels ? 70 : implicitWidth
+                                width: row.twoLineLabels ? 70 : implicitWidth // qmllint disable unqualified
                                 horizontalAlignment: Text.AlignHCenter
-                                wrapMode: row.twoLineLabels ? Text.WordWrap : Text.NoWrap
-                                maximumLineCount: row.twoLineLabels ? 2 : 1
+                                wrapMode: row.twoLineLabels ? Text.WordWrap : Text.NoWrap // qmllint disable unqualified
+                                maximumLineCount: row.twoLineLabels ? 2 : 1 // qmllint disable unqualified
                                 font.pixelSize: 16
                                 color: chip.selected ? "white" : ColorsApp.colorTitle
                                 text: chip.modelData
                             }
                             MouseArea {
                                 anchors.fill: parent
-                                onClicked: chipState.tap(chip.index)
+                                onClicked: chipState.tap(chip.index) // qmllint disable unqualified
                             }
                         }
                     }

@@ -70,7 +70,9 @@ Popup {
                     }
                     MouseArea {
                         anchors.fill: parent
-                        onClicked: dialog.applyAndClose()
+                        // Qt 6.4's qmllint cannot follow the ids of this file into a component (there is no
+                        // ComponentBehavior pragma before 6.5); they resolve at run time.
+                        onClicked: dialog.applyAndClose() // qmllint disable unqualified
                     }
                 }
             }
@@ -86,7 +88,7 @@ Popup {
                 height: 420
                 // Controls are made anew whenever the facets (re)arrive.
                 // By the dialog's id: a bare name here would find this Loader's own `progress`.
-                sourceComponent: dialog.facetLoader && dialog.facetLoader.loaded ? dialog.controlsComponent : dialog.progressComponent
+                sourceComponent: dialog.facetLoader && dialog.facetLoader.loaded ? dialog.controlsComponent : dialog.progressComponent // qmllint disable unqualified
             }
 
             Rectangle {
@@ -102,12 +104,12 @@ Popup {
                 }
                 MouseArea {
                     anchors.fill: parent
-                    onClicked: dialog.applyAndClose()
+                    onClicked: dialog.applyAndClose() // qmllint disable unqualified
                 }
             }
 
             Component.onCompleted: {
-                if (dialog.holder)
+                if (dialog.holder) // qmllint disable unqualified
                     dialog.holder.filterUserDataLoad()
                 if (dialog.facetLoader)
                     dialog.facetLoader.requestFilterData()

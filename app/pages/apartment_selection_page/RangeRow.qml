@@ -12,10 +12,13 @@ Row {
     property alias kind: rangeState.kind
     readonly property RangeFilterState rangeState: rangeState
 
-    RangeFilterState {
+    // The linter cannot see this type's base (moc names it without its namespace), and must not:
+    // once the base is known, Qt 6.4 compiles this row's functions to native code that crashes
+    // reading a chip's place (Repeater.itemAt's item is taken for a value).
+    RangeFilterState { // qmllint disable property
         id: rangeState
-        holder: Blocs.apartmentInfoBloc
-        facetSource: Blocs.filterDataBloc
+        holder: Blocs.apartmentInfoBloc // qmllint disable type
+        facetSource: Blocs.filterDataBloc // qmllint disable type
         onTextsChanged: {
             lowerField.text = lowerText
             upperField.text = upperText

@@ -48,6 +48,7 @@ protected:
 
 // The state of a chip row of the filter panel (buildings or rooms). Made anew with its row;
 // after every tap it sends the whole chosen list, which the apartment list then shares.
+// The base stays unqualified on purpose: ChipRow.qml says why.
 class ChipFilterState : public FilterRowState {
     Q_OBJECT
     QML_ELEMENT
@@ -102,6 +103,7 @@ private:
 
 // The state of a range row of the filter panel (price or floor): two field texts, from which
 // the slider's handles are drawn and the saved values parsed.
+// The base stays unqualified on purpose: RangeRow.qml says why.
 class RangeFilterState : public FilterRowState {
     Q_OBJECT
     QML_ELEMENT

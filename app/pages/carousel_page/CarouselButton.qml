@@ -19,7 +19,8 @@ Rectangle {
     Image {
         anchors.centerIn: parent
         source: button.icon
-        sourceSize: Qt.size(32, 32)
+        // Qt.size() makes a QSizeF; the QSize property takes it whole (qmllint 6.4 does not know).
+        sourceSize: Qt.size(32, 32) // qmllint disable type
     }
     MouseArea {
         anchors.fill: parent

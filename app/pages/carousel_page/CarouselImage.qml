@@ -27,8 +27,10 @@ ListView {
 
     delegate: Image {
         required property string modelData
-        width: view.width
-        height: view.height
+        // Qt 6.4's qmllint cannot follow the ids of this file into a component (there is no
+        // ComponentBehavior pragma before 6.5); they resolve at run time.
+        width: view.width // qmllint disable unqualified
+        height: view.height // qmllint disable unqualified
         source: "image://assets/" + modelData
         fillMode: Image.PreserveAspectCrop
         clip: true

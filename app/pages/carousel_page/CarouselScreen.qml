@@ -66,7 +66,8 @@ Item {
             Image {
                 anchors.centerIn: parent
                 source: "icons/close.svg"
-                sourceSize: Qt.size(50, 50)
+                // Qt.size() makes a QSizeF; the QSize property takes it whole (qmllint 6.4 does not know).
+                sourceSize: Qt.size(50, 50) // qmllint disable type
             }
             MouseArea {
                 anchors.fill: parent

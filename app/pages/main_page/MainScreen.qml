@@ -49,13 +49,17 @@ Item {
         Repeater {
             model: screen.loader ? screen.loader.houses : []
             delegate: ItemInfo {
-                layout: markerLayout
+                // Qt 6.4's qmllint cannot follow the ids of this file into a component (there is no
+                // ComponentBehavior pragma before 6.5); they resolve at run time.
+                layout: markerLayout // qmllint disable unqualified
             }
         }
     }
 
     Connections {
-        target: screen.loader
+        // The holder types' bases are templates, which the linter cannot see: it takes the holders
+        // for non-objects, but each is a QObject.
+        target: screen.loader // qmllint disable type
         function onHousesLoaded() { ScreenActions.housesLoaded() }
     }
 

@@ -17,7 +17,9 @@ Column {
             spacing: 8
             ThemedText {
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, column.maximumWidth - icon.width - minutes.implicitWidth - 2 * line.spacing)
+                // Qt 6.4's qmllint cannot follow the ids of this file into a component (there is no
+                // ComponentBehavior pragma before 6.5); they resolve at run time.
+                width: Math.min(implicitWidth, column.maximumWidth - icon.width - minutes.implicitWidth - 2 * line.spacing) // qmllint disable unqualified
                 elide: Text.ElideRight
                 textStyle: TextTheme.labelSmall
                 text: line.modelData.title

@@ -10,7 +10,8 @@
 namespace marlowen {
 
 // One house of the master plan as its overlay, marker and card show it.
-class HouseRecord : public LightRecord {
+// The base is named with its namespace so that the QML type description links the two.
+class HouseRecord : public marlowen::LightRecord {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by LoadHouseBloc")

@@ -36,6 +36,7 @@ Rectangle {
         Repeater {
             model: MenuEntries.entries
             delegate: ColumnLayout {
+                id: entry
                 required property var modelData
                 Layout.fillWidth: true
                 Layout.fillHeight: true
@@ -43,9 +44,9 @@ Rectangle {
                 MenuItem {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
-                    label: modelData.label
-                    route: modelData.route
-                    isVideo: modelData.isVideo
+                    label: entry.modelData.label
+                    route: entry.modelData.route
+                    isVideo: entry.modelData.isVideo
                 }
                 Rectangle {
                     Layout.fillWidth: true

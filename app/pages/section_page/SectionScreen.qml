@@ -45,7 +45,9 @@ Item {
         Repeater {
             model: screen.loader ? screen.loader.sections : []
             delegate: ItemSectionInfo {
-                layout: markerLayout
+                // Qt 6.4's qmllint cannot follow the ids of this file into a component (there is no
+                // ComponentBehavior pragma before 6.5); they resolve at run time.
+                layout: markerLayout // qmllint disable unqualified
             }
         }
     }

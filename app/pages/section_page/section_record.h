@@ -10,7 +10,8 @@
 namespace marlowen {
 
 // One section of a house plan as its overlay, marker and card show it.
-class SectionRecord : public LightRecord {
+// The base is named with its namespace so that the QML type description links the two.
+class SectionRecord : public marlowen::LightRecord {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by LoadSectionBloc")

@@ -66,7 +66,8 @@ Item {
             anchors.centerIn: parent
             visible: state.centreIcon !== VideoPlayerState.None
             source: state.centreIcon === VideoPlayerState.Pause ? "icons/pause.svg" : "icons/play.svg"
-            sourceSize: Qt.size(100, 100)
+            sourceSize.width: 100
+            sourceSize.height: 100
         }
     }
 
@@ -118,7 +119,8 @@ Item {
             Image {
                 anchors.centerIn: parent
                 source: "icons/close.svg"
-                sourceSize: Qt.size(50, 50)
+                sourceSize.width: 50
+                sourceSize.height: 50
             }
             MouseArea {
                 anchors.fill: parent

@@ -17,7 +17,9 @@ Item {
 
     // Listens to the service messages and does nothing with them yet.
     Connections {
-        target: scope.serviceMessageCubit
+        // The holder types' bases are templates, which the linter cannot see: it takes the holders
+        // for non-objects, but each is a QObject.
+        target: scope.serviceMessageCubit // qmllint disable type
         function onStateChanged() {}
     }
 

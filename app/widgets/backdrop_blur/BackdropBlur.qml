@@ -51,7 +51,8 @@ Item {
         id: downscaled
         sourceItem: root.source
         sourceRect: root.region
-        textureSize: root.smallSize
+        textureSize.width: root.smallSize.width
+        textureSize.height: root.smallSize.height
         smooth: true
         visible: false
     }

@@ -24,8 +24,10 @@ Item {
         id: svgView
         SvgImageView {
             objectName: "planSvg"
-            shared: widget.shared
-            url: widget.url
+            // Qt 6.4's qmllint cannot follow the ids of this file into a component (there is no
+            // ComponentBehavior pragma before 6.5); they resolve at run time.
+            shared: widget.shared // qmllint disable unqualified
+            url: widget.url // qmllint disable unqualified
         }
     }
 
@@ -40,7 +42,7 @@ Item {
                 anchors.centerIn: parent
                 width: implicitWidth * fit
                 height: implicitHeight * fit
-                source: PlanUrl.pictureSource(widget.url)
+                source: PlanUrl.pictureSource(widget.url) // qmllint disable unqualified
                 asynchronous: true
                 cache: false
                 smooth: true

@@ -5,6 +5,8 @@ import QtQuick
 // dark over the part of its height where the text lies (`hold`), then fading to nothing; it
 // takes no touches.
 Rectangle {
+    id: shade
+
     property string edge: "top"
     // Opacity of the dark end.
     property real strength: 0.55
@@ -13,8 +15,8 @@ Rectangle {
     readonly property bool fromTop: edge === "top"
 
     gradient: Gradient {
-        GradientStop { position: 0.0; color: Qt.rgba(0, 0, 0, fromTop ? strength : 0) }
-        GradientStop { position: fromTop ? hold : 1 - hold; color: Qt.rgba(0, 0, 0, strength * 0.85) }
-        GradientStop { position: 1.0; color: Qt.rgba(0, 0, 0, fromTop ? 0 : strength) }
+        GradientStop { position: 0.0; color: Qt.rgba(0, 0, 0, shade.fromTop ? shade.strength : 0) }
+        GradientStop { position: shade.fromTop ? shade.hold : 1 - shade.hold; color: Qt.rgba(0, 0, 0, shade.strength * 0.85) }
+        GradientStop { position: 1.0; color: Qt.rgba(0, 0, 0, shade.fromTop ? 0 : shade.strength) }
     }
 }

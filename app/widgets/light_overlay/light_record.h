@@ -18,7 +18,7 @@ class LightRecord : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the loaders")
-    Q_PROPERTY(qint64 recordId READ recordId CONSTANT)
+    Q_PROPERTY(double recordId READ recordIdForQml CONSTANT)
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QString overlayAsset READ overlayAsset CONSTANT)
     Q_PROPERTY(double overlayLeft READ overlayLeft CONSTANT)
@@ -40,6 +40,9 @@ public:
                 QObject* parent = nullptr);
 
     [[nodiscard]] qint64 recordId() const noexcept { return id_; }
+    // The same for QML, whose numbers are doubles (and whose qmllint knows no qint64); ids
+    // stay far below 2^53.
+    [[nodiscard]] double recordIdForQml() const noexcept { return static_cast<double>(id_); }
     [[nodiscard]] const QString& title() const noexcept { return title_; }
     [[nodiscard]] const QString& overlayAsset() const noexcept { return overlayAsset_; }
     [[nodiscard]] double overlayLeft() const noexcept { return placement_.overlayLeft; }

@@ -18,6 +18,14 @@ LoadHouseBloc::LoadHouseBloc(SalesBackend& api, ScreenPresence* presence, QObjec
 
 LoadHouseBloc::~LoadHouseBloc() = default;
 
+QVariantList LoadHouseBloc::housesForQml() const
+{
+    QVariantList list;
+    for (HouseRecord* record : houses())
+        list.append(QVariant::fromValue(record));
+    return list;
+}
+
 QCoro::Task<> LoadHouseBloc::handle(LoadHouseEvent /*event*/)
 {
     retry_.cancel();

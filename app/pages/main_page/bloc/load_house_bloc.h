@@ -6,6 +6,7 @@
 #include "models/info_house.h"
 
 #include <QList>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <cstdint>
@@ -47,7 +48,7 @@ class LoadHouseBloc : public Bloc<LoadHouseEvent, LoadHouseState> {
     QML_ELEMENT
     QML_UNCREATABLE("Found through Blocs")
     Q_PROPERTY(bool loaded READ loaded NOTIFY stateChanged)
-    Q_PROPERTY(QList<marlowen::HouseRecord*> houses READ houses NOTIFY stateChanged)
+    Q_PROPERTY(QVariantList houses READ housesForQml NOTIFY stateChanged)
 public:
     // Without a presence a failed load is not sent again.
     explicit LoadHouseBloc(SalesBackend& api, ScreenPresence* presence = nullptr, QObject* parent = nullptr);
@@ -59,6 +60,8 @@ public:
     // The houses of the current LoadedHouseState, for QML; empty in any other state.
     [[nodiscard]] QList<HouseRecord*> houses() const { return loaded() ? records_.items() : QList<HouseRecord*>{}; }
     [[nodiscard]] LoadRetry& retry() noexcept { return retry_; }
+    // The same as a plain list for QML: Qt 6.4's qmllint cannot read a list of record pointers.
+    [[nodiscard]] QVariantList housesForQml() const;
 
 Q_SIGNALS:
     // A new LoadedHouseState was published (also an empty one).

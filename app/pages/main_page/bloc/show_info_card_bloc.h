@@ -44,6 +44,9 @@ public:
         const auto* shown = std::get_if<ShowInfoState>(&state());
         return shown != nullptr && shown->isShow ? shown->id : -1;
     }
+    // The same for QML, whose numbers are doubles (and whose qmllint knows no qint64); ids
+    // stay far below 2^53.
+    [[nodiscard]] double shownIdForQml() const { return static_cast<double>(shownId()); }
 
     // Whether the card of `id` is shown in the current state.
     [[nodiscard]] bool isShown(std::int64_t id) const
@@ -68,7 +71,7 @@ class ShowInfoCardBloc : public CardToggleBloc<HouseCardTag> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Found through Blocs")
-    Q_PROPERTY(qint64 shownId READ shownId NOTIFY stateChanged)
+    Q_PROPERTY(double shownId READ shownIdForQml NOTIFY stateChanged)
 public:
     explicit ShowInfoCardBloc(QObject* parent = nullptr) : CardToggleBloc{QStringLiteral("ShowInfoCardBloc"), parent} {}
 

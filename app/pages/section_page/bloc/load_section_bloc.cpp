@@ -18,6 +18,14 @@ LoadSectionBloc::LoadSectionBloc(SalesBackend& api, ScreenPresence* presence, QO
 
 LoadSectionBloc::~LoadSectionBloc() = default;
 
+QVariantList LoadSectionBloc::sectionsForQml() const
+{
+    QVariantList list;
+    for (SectionRecord* record : sections())
+        list.append(QVariant::fromValue(record));
+    return list;
+}
+
 QCoro::Task<> LoadSectionBloc::handle(LoadSectionEvent event)
 {
     const auto& query = std::get<QueryLoadSectionEvent>(event);

@@ -6,6 +6,7 @@
 #include "models/info_section.h"
 
 #include <QList>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <cstdint>
@@ -45,7 +46,7 @@ class LoadSectionBloc : public Bloc<LoadSectionEvent, LoadSectionState> {
     QML_ELEMENT
     QML_UNCREATABLE("Found through Blocs")
     Q_PROPERTY(bool loaded READ loaded NOTIFY stateChanged)
-    Q_PROPERTY(QList<marlowen::SectionRecord*> sections READ sections NOTIFY stateChanged)
+    Q_PROPERTY(QVariantList sections READ sectionsForQml NOTIFY stateChanged)
 public:
     // Without a presence a failed load is not sent again.
     explicit LoadSectionBloc(SalesBackend& api, ScreenPresence* presence = nullptr, QObject* parent = nullptr);
@@ -56,6 +57,8 @@ public:
     [[nodiscard]] bool loaded() const { return std::holds_alternative<LoadedSectionState>(state()); }
     [[nodiscard]] QList<SectionRecord*> sections() const { return loaded() ? records_.items() : QList<SectionRecord*>{}; }
     [[nodiscard]] LoadRetry& retry() noexcept { return retry_; }
+    // The same as a plain list for QML: Qt 6.4's qmllint cannot read a list of record pointers.
+    [[nodiscard]] QVariantList sectionsForQml() const;
 
 protected:
     QCoro::Task<> handle(LoadSectionEvent event) override;

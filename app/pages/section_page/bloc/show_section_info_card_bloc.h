@@ -15,7 +15,7 @@ class ShowSectionInfoCardBloc : public CardToggleBloc<SectionCardTag> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Found through Blocs")
-    Q_PROPERTY(qint64 shownId READ shownId NOTIFY stateChanged)
+    Q_PROPERTY(double shownId READ shownIdForQml NOTIFY stateChanged)
 public:
     explicit ShowSectionInfoCardBloc(QObject* parent = nullptr) : CardToggleBloc{QStringLiteral("ShowSectionInfoCardBloc"), parent} {}
 

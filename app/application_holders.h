@@ -26,14 +26,14 @@ struct NoService;
 
 // X(holder type, QML property of Blocs, the service it is made with), in the order of
 // registration (the registry's order; each is created on its first lookup).
-#define MARLOWEN_APPLICATION_HOLDERS(X)                                                                                                    \
-    X(ServiceMessageCubit, serviceMessageCubit, NoService)                                                                                  \
-    X(LoadHouseBloc, loadHouseBloc, SalesBackend)                                                                                             \
-    X(WritePortCommandCubit, writePortCommandCubit, ComPortCommands)                                                                       \
-    X(ShowInfoCardBloc, showInfoCardBloc, NoService)                                                                                       \
-    X(LoadSectionBloc, loadSectionBloc, SalesBackend)                                                                                         \
-    X(ShowSectionInfoCardBloc, showSectionInfoCardBloc, NoService)                                                                         \
-    X(ShowMenuCubit, showMenuCubit, NoService)                                                                                             \
-    X(ColorLightCubit, colorLightCubit, NoService)                                                                                         \
-    X(ApartmentInfoBloc, apartmentInfoBloc, SalesBackend)                                                                                     \
+#define MARLOWEN_APPLICATION_HOLDERS(X)                              \
+    X(ServiceMessageCubit, serviceMessageCubit, NoService)           \
+    X(LoadHouseBloc, loadHouseBloc, SalesBackend)                    \
+    X(WritePortCommandCubit, writePortCommandCubit, ComPortCommands) \
+    X(ShowInfoCardBloc, showInfoCardBloc, NoService)                 \
+    X(LoadSectionBloc, loadSectionBloc, SalesBackend)                \
+    X(ShowSectionInfoCardBloc, showSectionInfoCardBloc, NoService)   \
+    X(ShowMenuCubit, showMenuCubit, NoService)                       \
+    X(ColorLightCubit, colorLightCubit, NoService)                   \
+    X(ApartmentInfoBloc, apartmentInfoBloc, SalesBackend)            \
     X(FilterDataBloc, filterDataBloc, SalesBackend)

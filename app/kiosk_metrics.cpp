@@ -26,8 +26,7 @@ constexpr int kControllerSampleMs{1000};
 class MetricsFileHolder : public QObject {
 public:
     MetricsFileHolder(QString path, std::chrono::milliseconds interval, QObject* parent)
-        : QObject{parent}
-        , writer_{std::move(path), [] { return healthCounters().snapshot(); }, interval}
+        : QObject{parent}, writer_{std::move(path), [] { return healthCounters().snapshot(); }, interval}
     {
     }
 

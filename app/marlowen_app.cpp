@@ -99,11 +99,13 @@ bool MarlowenApp::mount(QString* error)
     // Started once the first frame is on screen, so that decoding 50 pictures does not hold
     // it up; none is awaited. (A screen that needs a picture earlier decodes it on demand.)
     auto started = std::make_shared<bool>(false);
-    connect(&window_, &QQuickWindow::frameSwapped, this, [this, started] {
-        if (!std::exchange(*started, true)) {
-            CustomImageCache{}.cachingImages(*images_);
-        }
-    }, Qt::QueuedConnection);
+    connect(
+        &window_, &QQuickWindow::frameSwapped, this, [this, started] {
+            if (!std::exchange(*started, true)) {
+                CustomImageCache{}.cachingImages(*images_);
+            }
+        },
+        Qt::QueuedConnection);
     // A window that draws nothing (never shown, or the offscreen platform) still gets them.
     QTimer::singleShot(2000, this, [this, started] {
         if (!std::exchange(*started, true)) {

@@ -15,6 +15,7 @@
 #include <variant>
 #include <vector>
 
+#include <QCoro/QCoroTask>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
@@ -24,12 +25,11 @@
 #include <QtCore/QVariantMap>
 #include <QtGui/QColor>
 #include <QtGui/QImage>
-#include <QtQml/qqmlprivate.h>
-#include <QtQml/qqmlregistration.h>
 #include <QtQml/QJSEngine>
 #include <QtQml/QJSValue>
 #include <QtQml/QQmlContext>
 #include <QtQml/QQmlEngine>
+#include <QtQml/qqmlprivate.h>
+#include <QtQml/qqmlregistration.h>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickWindow>
-#include <QCoro/QCoroTask>

@@ -49,7 +49,8 @@ inline void pause(int ms)
 inline bool nextFrame(QQuickWindow* window, int timeoutMs = 2000)
 {
     auto swapped = std::make_shared<std::atomic<bool>>(false);
-    const auto connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [swapped] { *swapped = true; }, Qt::DirectConnection);
+    const auto connection = QObject::connect(
+        window, &QQuickWindow::frameSwapped, window, [swapped] { *swapped = true; }, Qt::DirectConnection);
     window->update();
     const bool drawn = waitFor([&] { return swapped->load(); }, timeoutMs);
     QObject::disconnect(connection);

@@ -24,21 +24,23 @@ public:
 
     enum class FirstInterval {
         FromFirstFrame, // the first interval ends at the second frame after start()
-        FromStart, // start() counts as a frame: a frame held up by what follows counts in full
+        FromStart,      // start() counts as a frame: a frame held up by what follows counts in full
     };
 
     explicit FrameClock(QQuickWindow& window, FirstInterval first = FirstInterval::FromFirstFrame, bool watchUiThread = false)
         : first_{first}, watchUiThread_{watchUiThread}
     {
-        connection_ = QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [this] {
-            const std::lock_guard lock{mutex_};
-            const auto now{Clock::now()};
-            if (recording_ && last_) {
-                intervals_.push_back(std::chrono::duration<double, std::milli>(now - *last_).count());
-            }
-            last_ = now;
-            ++swapped_;
-        }, Qt::DirectConnection);
+        connection_ = QObject::connect(
+            &window, &QQuickWindow::frameSwapped, &window, [this] {
+                const std::lock_guard lock{mutex_};
+                const auto now{Clock::now()};
+                if (recording_ && last_) {
+                    intervals_.push_back(std::chrono::duration<double, std::milli>(now - *last_).count());
+                }
+                last_ = now;
+                ++swapped_;
+            },
+            Qt::DirectConnection);
         ticker_.setInterval(1);
         QObject::connect(&ticker_, &QTimer::timeout, &ticker_, [this] {
             const auto now{Clock::now()};

@@ -6,8 +6,8 @@
 #include <QByteArray>
 #include <QUrlQuery>
 
-#include <cmath>
 #include "fuzz_support.h"
+#include <cmath>
 
 #include <cstddef>
 #include <cstdint>

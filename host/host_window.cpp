@@ -1,11 +1,11 @@
 #include "host_window.h"
 
-#include "marlowen/engine_entry.h"
 #include "library_check.h"
-#include "plugin_registrant.h"
+#include "marlowen/engine_entry.h"
 #include "marlowen/startup_trace.h"
 #include "platform/platform.h"
 #include "plugin_api/plugin_registrar.h"
+#include "plugin_registrant.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -159,7 +159,12 @@ int HostWindow::runEntryPoint()
         argv.push_back(argument.constData());
     }
     const MarlowenEngineContext context{
-        kMarlowenEntryAbiVersion, engine_.get(), window_.get(), assets.constData(), static_cast<int>(argv.size()), argv.data(),
+        kMarlowenEntryAbiVersion,
+        engine_.get(),
+        window_.get(),
+        assets.constData(),
+        static_cast<int>(argv.size()),
+        argv.data(),
     };
     return entry_(&context);
 }

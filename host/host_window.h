@@ -5,11 +5,11 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QLibrary>
-#include <QPointer>
-#include <QWindow>
 #include <QPoint>
+#include <QPointer>
 #include <QSize>
 #include <QString>
+#include <QWindow>
 
 #include <functional>
 #include <memory>

@@ -14,8 +14,8 @@
 
 #include <QGuiApplication>
 #include <QQuickWindow>
-#include <QTimer>
 #include <QSGRendererInterface>
+#include <QTimer>
 
 #include <chrono>
 #include <cstdio>

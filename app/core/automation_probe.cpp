@@ -212,17 +212,19 @@ void AutomationProbe::answerAfterFrame(QLocalSocket* socket, QByteArray answer)
     // while the UI thread goes on); the second one cannot.
     auto connection = std::make_shared<QMetaObject::Connection>();
     auto swaps = std::make_shared<int>(0);
-    *connection = connect(window_, &QQuickWindow::frameSwapped, this,
-                          [this, socket = QPointer<QLocalSocket>{socket}, connection, swaps, answer = std::move(answer)] {
-        if (++*swaps < 2) {
-            window_->update();
-            return;
-        }
-        disconnect(*connection);
-        if (socket != nullptr) {
-            socket->write((answer.isEmpty() ? snapshot() : answer) + '\n');
-        }
-    }, Qt::QueuedConnection);
+    *connection = connect(
+        window_, &QQuickWindow::frameSwapped, this,
+        [this, socket = QPointer<QLocalSocket>{socket}, connection, swaps, answer = std::move(answer)] {
+            if (++*swaps < 2) {
+                window_->update();
+                return;
+            }
+            disconnect(*connection);
+            if (socket != nullptr) {
+                socket->write((answer.isEmpty() ? snapshot() : answer) + '\n');
+            }
+        },
+        Qt::QueuedConnection);
     window_->update();
 }
 

@@ -177,8 +177,7 @@ private:
 } // namespace
 
 DotEnvError::DotEnvError(Kind kind, const QString& message)
-    : std::runtime_error{message.toStdString()}
-    , kind_{kind}
+    : std::runtime_error{message.toStdString()}, kind_{kind}
 {
 }
 

@@ -29,8 +29,7 @@ std::optional<qint64> unlessZero(qint64 value)
 } // namespace
 
 HealthCounters::HealthCounters(Clocks clocks)
-    : clocks_{withDefaults(std::move(clocks))}
-    , startedAtMs_{clocks_.wallMs()}
+    : clocks_{withDefaults(std::move(clocks))}, startedAtMs_{clocks_.wallMs()}
 {
 }
 

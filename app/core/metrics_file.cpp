@@ -9,7 +9,9 @@
 #include <utility>
 
 #if defined(Q_OS_WIN)
+// windows.h first: psapi.h needs its types.
 #include <windows.h>
+
 #include <psapi.h>
 #elif defined(Q_OS_LINUX)
 #include <unistd.h>
@@ -80,9 +82,7 @@ std::optional<qint64> residentMemoryBytes()
 }
 
 MetricsFileWriter::MetricsFileWriter(QString path, std::function<HealthSnapshot()> snapshot, std::chrono::milliseconds interval)
-    : path_{std::move(path)}
-    , snapshot_{std::move(snapshot)}
-    , interval_{interval}
+    : path_{std::move(path)}, snapshot_{std::move(snapshot)}, interval_{interval}
 {
     devLog(QStringLiteral("Metrics: writing %1 every %2 s").arg(path_).arg(static_cast<double>(interval_.count()) / 1000.0));
     thread_ = std::thread{[this] { run(); }};

@@ -15,7 +15,8 @@ struct PathNode;
 
 // Whether an answer's text is followed by at least 64 readable bytes (simdjson's padding).
 // Padded text is parsed in place; other text is first copied into the parser's own buffer.
-enum class TextPadding { None, Padded };
+enum class TextPadding { None,
+                         Padded };
 
 // The most records an answer may hold (floors and apartments, houses, sections, facet values).
 // A larger answer fails as a whole before its records are built.

@@ -129,8 +129,7 @@ ParsedAnswer::~ParsedAnswer()
 void checkRecordCount(std::size_t records)
 {
     if (records > kMaxAnswerRecords) {
-        throw DecodeError{DecodeError::Kind::Limit, {},
-                          std::to_string(records) + " records, over the limit of " + std::to_string(kMaxAnswerRecords) + " records"};
+        throw DecodeError{DecodeError::Kind::Limit, {}, std::to_string(records) + " records, over the limit of " + std::to_string(kMaxAnswerRecords) + " records"};
     }
 }
 
@@ -405,7 +404,7 @@ QString ObjectReader::sharedText(std::string_view key)
 {
     const PathNode node{at_, key};
     const Element value{required(key)};
-    if (TextCache* cache{currentCache}) {
+    if (TextCache * cache{currentCache}) {
         return cache->text(toUtf8(value, &node));
     }
     return toText(value, &node);
@@ -418,7 +417,7 @@ std::optional<QString> ObjectReader::optionalSharedText(std::string_view key)
     if (!value) {
         return std::nullopt;
     }
-    if (TextCache* cache{currentCache}) {
+    if (TextCache * cache{currentCache}) {
         return cache->text(toUtf8(*value, &node));
     }
     return toText(*value, &node);

@@ -38,9 +38,9 @@ void restrictFiles()
     constexpr __u64 kRead{LANDLOCK_ACCESS_FS_EXECUTE | LANDLOCK_ACCESS_FS_READ_FILE | LANDLOCK_ACCESS_FS_READ_DIR};
     landlock_ruleset_attr ruleset{};
     ruleset.handled_access_fs = kRead | LANDLOCK_ACCESS_FS_WRITE_FILE | LANDLOCK_ACCESS_FS_REMOVE_DIR | LANDLOCK_ACCESS_FS_REMOVE_FILE
-                                | LANDLOCK_ACCESS_FS_MAKE_CHAR | LANDLOCK_ACCESS_FS_MAKE_DIR | LANDLOCK_ACCESS_FS_MAKE_REG
-                                | LANDLOCK_ACCESS_FS_MAKE_SOCK | LANDLOCK_ACCESS_FS_MAKE_FIFO | LANDLOCK_ACCESS_FS_MAKE_BLOCK
-                                | LANDLOCK_ACCESS_FS_MAKE_SYM;
+        | LANDLOCK_ACCESS_FS_MAKE_CHAR | LANDLOCK_ACCESS_FS_MAKE_DIR | LANDLOCK_ACCESS_FS_MAKE_REG
+        | LANDLOCK_ACCESS_FS_MAKE_SOCK | LANDLOCK_ACCESS_FS_MAKE_FIFO | LANDLOCK_ACCESS_FS_MAKE_BLOCK
+        | LANDLOCK_ACCESS_FS_MAKE_SYM;
     const int rules{static_cast<int>(syscall(__NR_landlock_create_ruleset, &ruleset, sizeof ruleset, 0))};
     if (rules < 0) {
         return;
@@ -97,17 +97,17 @@ void filterSystemCalls()
     program += statement(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr));
     for (const long refused : {
              static_cast<long>(__NR_socket), static_cast<long>(__NR_socketpair), static_cast<long>(__NR_connect),
-             static_cast<long>(__NR_bind), static_cast<long>(__NR_listen), static_cast<long>(__NR_accept),
-             static_cast<long>(__NR_accept4), static_cast<long>(__NR_execve), static_cast<long>(__NR_execveat),
-             static_cast<long>(__NR_ptrace), static_cast<long>(__NR_process_vm_writev), static_cast<long>(__NR_process_vm_readv),
+                 static_cast<long>(__NR_bind), static_cast<long>(__NR_listen), static_cast<long>(__NR_accept),
+                 static_cast<long>(__NR_accept4), static_cast<long>(__NR_execve), static_cast<long>(__NR_execveat),
+                 static_cast<long>(__NR_ptrace), static_cast<long>(__NR_process_vm_writev), static_cast<long>(__NR_process_vm_readv),
 #if defined(__NR_openat2)
-             static_cast<long>(__NR_openat2), // its flags sit in a structure the filter cannot read
+                 static_cast<long>(__NR_openat2), // its flags sit in a structure the filter cannot read
 #endif
 #if defined(__NR_open_by_handle_at)
-             static_cast<long>(__NR_open_by_handle_at),
+                 static_cast<long>(__NR_open_by_handle_at),
 #endif
 #if defined(__NR_creat)
-             static_cast<long>(__NR_creat),
+                 static_cast<long>(__NR_creat),
 #endif
          }) {
         program += jumpIf(static_cast<__u32>(refused), 0, 1);

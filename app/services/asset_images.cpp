@@ -9,8 +9,8 @@
 #include <QMutexLocker>
 #include <QThread>
 
-#include <algorithm>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 
 namespace marlowen {
 
@@ -112,7 +112,9 @@ QFuture<QImage> AssetImageStore::entry(const QString& key)
     auto it = entries_.find(key);
     if (it == entries_.end()) {
         it = entries_.insert(key, QtConcurrent::run(&pool_, decode, folders_, key));
-        if (folders_.fromOffice(key)) { healthCounters().officeAssetUsed(); }
+        if (folders_.fromOffice(key)) {
+            healthCounters().officeAssetUsed();
+        }
     }
     return *it;
 }

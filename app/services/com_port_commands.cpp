@@ -43,8 +43,7 @@ QByteArray wireBytes(const QString& command)
 } // namespace
 
 ComPortCommands::ComPortCommands(QString portName, QObject* parent)
-    : QObject{parent}
-    , portName_{std::move(portName)}
+    : QObject{parent}, portName_{std::move(portName)}
 {
     // A child, so that tests can follow its attempts.
     watch_.setParent(this);

@@ -18,7 +18,8 @@ namespace marlowen {
 
 // One job for a renderer: measure a plan (its own size) or rasterise it at a size.
 struct PlanJob {
-    enum class Kind : std::uint32_t { Measure = 1, Raster = 2 };
+    enum class Kind : std::uint32_t { Measure = 1,
+                                      Raster = 2 };
     Kind kind{Kind::Measure};
     // The kiosk's number for the drawing: a renderer keeps a few parsed plans by it.
     std::uint64_t drawing{0};
@@ -32,7 +33,7 @@ struct PlanJob {
 struct PlanAnswer {
     enum class Status : std::uint32_t {
         Drawn = 0,
-        Rejected = 1,   // librsvg refused the text, or it has no size; `message` says why
+        Rejected = 1,    // librsvg refused the text, or it has no size; `message` says why
         OutOfMemory = 2, // an allocation failed against the renderer's memory limit
     };
     Status status{Status::Drawn};

@@ -18,8 +18,8 @@ namespace marlowen {
 
 // What one plan renderer may spend on a job before it is killed and replaced.
 struct PlanRendererLimits {
-    std::size_t memoryMb{512};                  // address space (PLAN_RENDERER_MEMORY_MB)
-    std::chrono::seconds processorTime{10};     // per job
+    std::size_t memoryMb{512};                   // address space (PLAN_RENDERER_MEMORY_MB)
+    std::chrono::seconds processorTime{10};      // per job
     std::chrono::milliseconds answerTime{30000}; // per job, by the clock: a renderer that sleeps
 };
 

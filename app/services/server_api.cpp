@@ -1,8 +1,6 @@
 #include "services/server_api.h"
 
 #include "core/background.h"
-#include "services/backend_health.h"
-#include "services/quarter_layout.h"
 #include "core/developer_log.h"
 #include "core/dot_env.h"
 #include "core/health_counters.h"
@@ -10,6 +8,8 @@
 #include "core/log_text.h"
 #include "core/my_http_overrides.h"
 #include "models/decode_error.h"
+#include "services/backend_health.h"
+#include "services/quarter_layout.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QNetworkAccessManager>

@@ -17,13 +17,13 @@ int stateDigit(bool on)
 } // namespace
 
 WritePortCommandCubit::WritePortCommandCubit(ComPortCommands& link, QObject* parent)
-    : Cubit{QStringLiteral("WritePortCommandCubit"), WritePortCommandInitial{}, parent}
-    , link_{link}
+    : Cubit{QStringLiteral("WritePortCommandCubit"), WritePortCommandInitial{}, parent}, link_{link}
 {
     link_.initPort();
 }
 
-template <class Command> void WritePortCommandCubit::send(Command&& command)
+template <class Command>
+void WritePortCommandCubit::send(Command&& command)
 {
     try {
         command();

@@ -36,7 +36,8 @@ Q_SIGNALS:
     void allLightsSwitched(bool on);
 
 private:
-    template <class Command> void send(Command&& command);
+    template <class Command>
+    void send(Command&& command);
 
     ComPortCommands& link_;
 };

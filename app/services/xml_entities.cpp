@@ -25,7 +25,7 @@ bool isNameChar(char c)
 {
     const auto byte{static_cast<unsigned char>(c)};
     return byte >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ':' || c == '-'
-           || c == '.';
+        || c == '.';
 }
 
 [[noreturn]] void badDoctype()

@@ -513,8 +513,7 @@ Hct Hct::from(double hue, double chroma, double tone)
 }
 
 TonalPalette::TonalPalette(double hue, double chroma)
-    : hue_{sanitizeDegrees(hue)}
-    , chroma_{chroma}
+    : hue_{sanitizeDegrees(hue)}, chroma_{chroma}
 {
 }
 

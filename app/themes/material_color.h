@@ -19,9 +19,9 @@ namespace marlowen {
 
 // CAM16 appearance correlates of an sRGB colour.
 struct Cam16 {
-    double hue{};    // degrees, [0, 360)
+    double hue{}; // degrees, [0, 360)
     double chroma{};
-    double j{};      // lightness, 0..100
+    double j{}; // lightness, 0..100
 };
 
 [[nodiscard]] Cam16 cam16FromRgb(QRgb rgb);

@@ -34,12 +34,12 @@
 
 #include <QGuiApplication>
 #include <QPainter>
-#include <QSvgRenderer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <QSvgRenderer>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -264,8 +264,7 @@ void BM_Frames(benchmark::State& state)
     }
     const std::vector<double> intervals{clock.intervals()};
     state.SetLabel(box.isEmpty() ? std::string{"no plan view (the floor)"}
-                                 : QStringLiteral("%1, %2x%3, %4").arg(QString::fromLatin1(kPlanNames[state.range(0)])).arg(box.width()).arg(box.height())
-                                       .arg(cached ? QStringLiteral("drawn before") : QStringLiteral("first look-up")).toStdString());
+                                 : QStringLiteral("%1, %2x%3, %4").arg(QString::fromLatin1(kPlanNames[state.range(0)])).arg(box.width()).arg(box.height()).arg(cached ? QStringLiteral("drawn before") : QStringLiteral("first look-up")).toStdString());
     if (!shownAll) {
         state.SkipWithError("a view did not show its plan");
     }
@@ -281,8 +280,13 @@ void BM_Frames(benchmark::State& state)
 BENCHMARK(BM_Frames)
     ->Args({0, 3, 0})
     ->ArgsProduct({{0, 1}, {0, 1, 2}, {0}})
-    ->Args({0, 1, 1})->Args({0, 2, 1})->Args({1, 1, 1})->Args({1, 2, 1})
-    ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+    ->Args({0, 1, 1})
+    ->Args({0, 2, 1})
+    ->Args({1, 1, 1})
+    ->Args({1, 2, 1})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -25,9 +25,9 @@
 #include <algorithm>
 #include <chrono>
 #include <clocale>
+#include <cmath>
 #include <mutex>
 #include <optional>
-#include <cmath>
 #include <vector>
 
 namespace {
@@ -35,8 +35,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using marlowen::bench::FrameClock;
 using marlowen::bench::reportFrames;
-using marlowen::test::PresentationApp;
 using marlowen::bench::waitFor;
+using marlowen::test::PresentationApp;
 
 // The architecture gallery, shown and settled on its first page.
 QQuickItem* openGallery(PresentationApp& app)

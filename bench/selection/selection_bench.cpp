@@ -8,32 +8,32 @@
 // Runs under a display (OpenGL); bench/selection/run provides one. Xvfb has no vsync, so the
 // intervals between swapped frames are the cost of a frame.
 
-#include "event_wait.h"
 #include "blocs.h"
+#include "event_wait.h"
 #include "navigation/kiosk_fixture.h"
 #include "pages/apartment_selection_page/bloc/apartment_info_bloc.h"
 
 #include <QGuiApplication>
 
-#include <functional>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <functional>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <string>
-#include <cstdio>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using marlowen::test::KioskFixture;
 using marlowen::bench::waitFor;
+using marlowen::test::KioskFixture;
 
 struct Figures {
     std::size_t frames{0};
@@ -170,7 +170,8 @@ int main(int argc, char** argv)
     kiosk.tap(entry);
     auto& holder = marlowen::Blocs::rootScope()->get<marlowen::ApartmentInfoBloc>();
     // The window redraws every frame meanwhile, so a gap is time the UI thread was held.
-    print("open the list, answer arriving", summarise(framesUntil(kiosk.window(), [&] { return holder.loaded(); }, 1000)));
+    print("open the list, answer arriving", summarise(framesUntil(
+                                                kiosk.window(), [&] { return holder.loaded(); }, 1000)));
     if (!holder.loaded()) {
         std::fprintf(stderr, "the list did not load\n");
         return 1;

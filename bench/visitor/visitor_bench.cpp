@@ -347,18 +347,21 @@ int main(int argc, char** argv)
     KioskFixture::Options options;
     options.beforeStart = [&](QQuickWindow& window) {
         backendMs = QDateTime::currentMSecsSinceEpoch() - fixtureMs;
-        firstFrame = QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
-            qint64 none = 0;
-            (void)firstFrameMs.compare_exchange_strong(none, QDateTime::currentMSecsSinceEpoch());
-        }, Qt::DirectConnection);
+        firstFrame = QObject::connect(
+            &window, &QQuickWindow::frameSwapped, &window, [&] {
+                qint64 none = 0;
+                (void)firstFrameMs.compare_exchange_strong(none, QDateTime::currentMSecsSinceEpoch());
+            },
+            Qt::DirectConnection);
     };
     auto kiosk = std::make_unique<KioskFixture>(std::move(options));
     QQuickWindow* window = kiosk->window();
     const bool complete = waitFor([&] {
         QQuickItem* screen = kiosk->find(QStringLiteral("MainScreen"));
         return firstFrameMs.load() != 0 && onScreenNamed(*kiosk, "overlay_146") && onScreenNamed(*kiosk, "overlay_16")
-               && onScreenNamed(*kiosk, "overlay_17") && picturesReady(screen) && !pageTransitionRunning(*kiosk);
-    }, 30000);
+            && onScreenNamed(*kiosk, "overlay_17") && picturesReady(screen) && !pageTransitionRunning(*kiosk);
+    },
+                                  30000);
     (void)nextFrame(window);
     const qint64 completeMs = QDateTime::currentMSecsSinceEpoch();
     QObject::disconnect(firstFrame);
@@ -384,7 +387,8 @@ int main(int argc, char** argv)
             (void)waitFor([&] {
                 QQuickItem* menu = kiosk->find(QStringLiteral("animatedMenu"));
                 return menu != nullptr && menu->width() >= 400;
-            }, 5000);
+            },
+                          5000);
         }
     }
     printTap("menu", tapToLastByte(*kiosk, x, QStringLiteral("commercialItem"), 30));
@@ -399,10 +403,12 @@ int main(int argc, char** argv)
     printTransition("menu -> master plan", navigate(k, x, QStringLiteral("menuItem_MainRoute"), showing(k, "overlay_146")));
     printTransition("master plan -> menu", navigate(k, x, QStringLiteral("appBarMenuButton"), showing(k, "menuItem_MainRoute")));
     // The list: its answer fetched, decoded and sorted, its first cards with their thumbnails.
-    printTransition("menu -> list", navigate(k, x, QStringLiteral("menuItem_ApartmentSelectionRoute"), [&] {
-        QQuickItem* list = k.find(QStringLiteral("apartmentList"));
-        return list != nullptr && list->property("count").toInt() > 0;
-    }, 60000));
+    printTransition("menu -> list", navigate(
+                                        k, x, QStringLiteral("menuItem_ApartmentSelectionRoute"), [&] {
+                                            QQuickItem* list = k.find(QStringLiteral("apartmentList"));
+                                            return list != nullptr && list->property("count").toInt() > 0;
+                                        },
+                                        60000));
     QQuickItem* list = waitForItem(k, QStringLiteral("apartmentList"));
     picture("list");
     QQuickItem* card = nullptr;
@@ -422,7 +428,8 @@ int main(int argc, char** argv)
                 }
             }
             return card != nullptr;
-        }, 5000);
+        },
+                      5000);
     }
     if (card != nullptr && findItem(card, QStringLiteral("cardToggle")) != nullptr) {
         // The card's plan: from the tap on its toggle to the raster on the screen.
@@ -436,7 +443,8 @@ int main(int argc, char** argv)
         // Open (its height animates for 400 ms), so that the plan's box shows nothing else.
         const bool shown = waitFor([&] {
             return card->height() >= 1000 && planOnScreen(x, findItem(findItem(card, QStringLiteral("cardPlan")), QStringLiteral("planSvg")));
-        }, 30000);
+        },
+                                   30000);
         const double ms = msSince(start);
         clock.stop();
         picture("card-plan");

@@ -34,7 +34,8 @@ void throwIfFailed(sp_return result)
         throw SerialError::last();
     }
     // Argument, memory and support errors carry no system error code.
-    const char* what = result == SP_ERR_ARG ? "invalid argument" : result == SP_ERR_MEM ? "out of memory" : "not supported";
+    const char* what = result == SP_ERR_ARG ? "invalid argument" : result == SP_ERR_MEM ? "out of memory"
+                                                                                        : "not supported";
     throw SerialError(QString::fromLatin1(what), 0);
 }
 
@@ -52,8 +53,7 @@ QByteArray libraryName(const QString& name)
 } // namespace
 
 SerialError::SerialError(const QString& message, int osCode)
-    : std::runtime_error{QStringLiteral("%1 (error %2)").arg(message).arg(osCode).toStdString()}
-    , osCode_{osCode}
+    : std::runtime_error{QStringLiteral("%1 (error %2)").arg(message).arg(osCode).toStdString()}, osCode_{osCode}
 {
 }
 
@@ -74,8 +74,7 @@ SerialError SerialError::last()
 }
 
 SerialPort::SerialPort(QString name, sp_port* port)
-    : name_{std::move(name)}
-    , port_{port}
+    : name_{std::move(name)}, port_{port}
 {
 }
 
@@ -114,7 +113,8 @@ bool SerialPort::open(Mode mode, QString* error)
     if (isOpen()) {
         return true; // a second sp_open would leak the descriptor it holds
     }
-    const sp_mode libraryMode = mode == Mode::Read ? SP_MODE_READ : mode == Mode::Write ? SP_MODE_WRITE : SP_MODE_READ_WRITE;
+    const sp_mode libraryMode = mode == Mode::Read ? SP_MODE_READ : mode == Mode::Write ? SP_MODE_WRITE
+                                                                                        : SP_MODE_READ_WRITE;
     if (sp_open(port_, libraryMode) != SP_OK) {
         if (error != nullptr) {
             *error = QStringLiteral("%1 (error %2)").arg(lastErrorText()).arg(sp_last_error_code());

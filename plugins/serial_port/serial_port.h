@@ -45,7 +45,9 @@ struct SerialLineSettings {
 // One serial port of the system, by name. The application's only way to libserialport.
 class SerialPort {
 public:
-    enum class Mode { Read, Write, ReadWrite };
+    enum class Mode { Read,
+                      Write,
+                      ReadWrite };
 
     ~SerialPort();
     SerialPort(const SerialPort&) = delete;

@@ -124,8 +124,8 @@ void MpvLibrary::prefetch()
         // The thread must not touch Qt: the first thread that does becomes Qt's main thread.
         const std::string name = libraryName().toStdString();
         prefetched = std::async(std::launch::async, [name] {
-            // A warm-up only: success or failure is decided by ensureLoaded(). The handle is
-            // kept, so the libraries stay mapped.
+        // A warm-up only: success or failure is decided by ensureLoaded(). The handle is
+        // kept, so the libraries stay mapped.
 #ifdef Q_OS_WIN
             (void)LoadLibraryA(name.c_str());
 #else

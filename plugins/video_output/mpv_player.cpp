@@ -144,7 +144,8 @@ MpvPlayer::MpvPlayer(Settings settings, QObject* parent)
     api.observe_property(handle, kObservedDecoderFrameDrops, kDecoderFrameDropCount, MPV_FORMAT_INT64);
     core_->setOwnerNotifier(notifier_);
     // Called on libmpv's threads: it only queues handleEvents() to this thread.
-    api.set_wakeup_callback(handle, [](void* core) { static_cast<MpvCore*>(core)->notifyOwner(); }, core_.get());
+    api.set_wakeup_callback(
+        handle, [](void* core) { static_cast<MpvCore*>(core)->notifyOwner(); }, core_.get());
     if (settings.onReady) {
         QTimer::singleShot(0, this, [this, onReady = std::move(settings.onReady)] {
             if (!isReleased()) {

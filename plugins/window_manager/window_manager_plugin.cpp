@@ -20,7 +20,8 @@ void WindowManager::ensureInitialized() const
 
 void WindowManager::setFullScreen(bool fullScreen)
 {
-    QMetaObject::invokeMethod(this, [this, fullScreen] { applyFullScreen(fullScreen); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, fullScreen] { applyFullScreen(fullScreen); }, Qt::QueuedConnection);
 }
 
 bool WindowManager::isFullScreen() const

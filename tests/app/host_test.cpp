@@ -98,8 +98,10 @@ TEST(HostProgramTest, RefusesADamagedApplicationLibraryWithOneLine)
         EXPECT_EQ(run.exitCode, 1) << name;
         const QString expected = QStringLiteral("marlowen: the application library %1 is damaged: ").arg(damaged.fileName());
         const QStringList ours = run.standardError.split(u'\n').filter(QRegularExpression{QStringLiteral("^marlowen: ")});
-        ASSERT_EQ(ours.size(), 1) << name << '\n' << run.standardError.toStdString();
-        EXPECT_TRUE(ours.front().startsWith(expected)) << name << '\n' << run.standardError.toStdString();
+        ASSERT_EQ(ours.size(), 1) << name << '\n'
+                                  << run.standardError.toStdString();
+        EXPECT_TRUE(ours.front().startsWith(expected)) << name << '\n'
+                                                       << run.standardError.toStdString();
     }
 }
 

@@ -45,8 +45,7 @@ public:
 
     // watchdog: the WatchdogSec= it hands to the kiosk (0: none).
     NotifyManager(QProcessEnvironment environment, std::chrono::milliseconds watchdog)
-        : environment_{std::move(environment)}
-        , watchdog_{watchdog}
+        : environment_{std::move(environment)}, watchdog_{watchdog}
     {
         socket_ = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         sockaddr_un address{};

@@ -97,7 +97,9 @@ TEST(HealthCountersTest, ABackEndLoadCountsByHowItEnds)
     EXPECT_EQ(counters.snapshot().failedLoadsInARow, 2);
 
     // Abandoned (a screen that went away): neither an answer nor a failure.
-    { HealthCounters::Load abandoned{counters}; }
+    {
+        HealthCounters::Load abandoned{counters};
+    }
     EXPECT_EQ(counters.snapshot().failedLoadsInARow, 2);
     EXPECT_FALSE(counters.snapshot().lastBackendAnswerAtMs.has_value());
 
@@ -184,10 +186,11 @@ TEST(MetricsFileWriterTest, ReplacesTheFileWithEachSnapshotAndLeavesNoTemporaryF
     const QString path = dir.filePath(QStringLiteral("kiosk.prom"));
     std::atomic<qint64> commands{0};
     MetricsFileWriter writer{path, [&] {
-        HealthSnapshot health;
-        health.commandsWritten = commands.load();
-        return health;
-    }, 20ms};
+                                 HealthSnapshot health;
+                                 health.commandsWritten = commands.load();
+                                 return health;
+                             },
+                             20ms};
 
     const auto commandsInFile = [&] {
         QFile file{path};

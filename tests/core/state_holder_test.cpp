@@ -1,8 +1,8 @@
 #include "core/bloc.h"
 #include "support/log_capture.h"
 
-#include <QCoro/QCoroSignal>
 #include <QCoreApplication>
+#include <QCoro/QCoroSignal>
 #include <QObject>
 #include <QSignalSpy>
 #include <QTest>
@@ -76,7 +76,7 @@ Q_SIGNALS:
 };
 
 struct WaitEvent {
-    Gate* gate;  // null: finish at once
+    Gate* gate; // null: finish at once
     int result;
     bool fail{false};
 };
@@ -131,8 +131,7 @@ TEST(BlocTest, EscapingFailureIsLoggedAndTheBlocGoesOn)
     gate.open();
     ASSERT_TRUE(test::waitUntil([&] { return log.lines().size() == 2; }));
     bloc.add({nullptr, 4});
-    EXPECT_EQ(log.lines(), (QStringList{QStringLiteral("Unhandled error in WaitingBloc: gate 0 broke"),
-                                        QStringLiteral("Unhandled error in WaitingBloc: gate 7 broke")}));
+    EXPECT_EQ(log.lines(), (QStringList{QStringLiteral("Unhandled error in WaitingBloc: gate 0 broke"), QStringLiteral("Unhandled error in WaitingBloc: gate 7 broke")}));
     EXPECT_EQ(bloc.state().value, 4);
 }
 

@@ -165,7 +165,8 @@ bool walk(KioskSession& kiosk, Tour& tour)
             const bool still = button && button->rect() == detailsRect;
             detailsRect = button ? button->rect() : QRect{};
             return still && button->shown() == button->rect();
-        }, 4000);
+        },
+                             4000);
         const auto opened = shot.find(card.name());
         details = opened ? shot.findIn(QStringLiteral("cardDetailsButton"), opened->rect()) : std::nullopt;
         if (details && details->shown() != details->rect()) {

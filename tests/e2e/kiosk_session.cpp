@@ -159,14 +159,13 @@ QString KioskSession::prepareProgramFolder()
 QString KioskSession::startXServer(QString* displayName)
 {
     // -displayfd 1: the server picks a free display and writes its number to standard output.
-    xServer_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                                            QStringLiteral("1920x1080x24"), QStringLiteral("+extension"), QStringLiteral("GLX"),
-                                            QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
+    xServer_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1920x1080x24"), QStringLiteral("+extension"), QStringLiteral("GLX"), QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
     QByteArray number;
     const bool ready = waitUntil([&] {
         number += xServer_.readAllStandardOutput();
         return number.contains('\n') || xServer_.state() == QProcess::NotRunning;
-    }, 10000);
+    },
+                                 10000);
     if (!ready || !number.contains('\n')) {
         return QStringLiteral("Xvfb did not start: %1 %2").arg(xServer_.errorString(), QString::fromLocal8Bit(xServer_.readAllStandardError()));
     }
@@ -220,7 +219,8 @@ QString KioskSession::start()
         }
         probe_.connectToServer(probeName);
         return probe_.waitForConnected(100);
-    }, 15000);
+    },
+                                     15000);
     if (!connected || probe_.state() != QLocalSocket::ConnectedState) {
         return QStringLiteral("no answer from the kiosk's probe; its output:\n%1").arg(kioskLog());
     }
@@ -265,7 +265,8 @@ Snapshot KioskSession::waitFor(const std::function<bool(const Snapshot&)>& condi
     (void)waitUntil([&] {
         shot = snapshot();
         return shot.isValid() && condition(shot);
-    }, timeoutMs);
+    },
+                    timeoutMs);
     return shot;
 }
 
@@ -274,7 +275,8 @@ Snapshot KioskSession::waitForItem(const QString& name, int timeoutMs)
     return waitFor([&](const Snapshot& shot) {
         const std::optional<ProbeItem> item = shot.find(name);
         return shot.settled() && item && !item->shown().isEmpty();
-    }, timeoutMs);
+    },
+                   timeoutMs);
 }
 
 QPoint KioskSession::centre(const ProbeItem& item) const

@@ -87,7 +87,8 @@ protected:
     void TearDown() override
     {
         if (HasFailure()) {
-            std::cerr << "--- kiosk output ---\n" << kiosk.kioskLog().toStdString() << "--- simulator output ---\n"
+            std::cerr << "--- kiosk output ---\n"
+                      << kiosk.kioskLog().toStdString() << "--- simulator output ---\n"
                       << kiosk.simulatorLog().toStdString();
         }
     }
@@ -238,7 +239,8 @@ TEST_F(VisitorJourneyTest, FromTheMasterPlanToTheVideo)
     shot = kiosk.waitFor([](const Snapshot& s) {
         const auto list = s.find(QStringLiteral("apartmentList"));
         return s.settled() && s.find(QStringLiteral("foundCount")) && list && list->number("count") > 0;
-    }, 30000);
+    },
+                         30000);
     ASSERT_TRUE(shot.find(QStringLiteral("apartmentList")).has_value()) << QJsonDocument{shot.json}.toJson().toStdString();
     const int allCount = int(shot.find(QStringLiteral("apartmentList"))->number("count"));
     EXPECT_GT(allCount, 0);
@@ -343,7 +345,8 @@ TEST_F(VisitorJourneyTest, FromTheMasterPlanToTheVideo)
     shot = kiosk.waitFor([&](const Snapshot& s) {
         const auto count = s.find(QStringLiteral("foundCount"));
         return !s.find(QStringLiteral("filterControls")) && count && count->text() != allCountText;
-    }, 30000);
+    },
+                         30000);
     ASSERT_TRUE(shot.find(QStringLiteral("apartmentList")).has_value()) << "no list after applying the filter";
     std::string lastQuery;
     for (const std::string& target : kiosk.backend().requestTargets()) {

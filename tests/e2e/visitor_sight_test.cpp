@@ -283,10 +283,11 @@ bool openGalleryPage(KioskSession& kiosk, int page, int pages)
     }
     const QString counter = QStringLiteral("%1 / %2").arg(page).arg(pages);
     return kiosk.waitFor([&](const Snapshot& s) {
-        const auto item = s.find(QStringLiteral("counter"));
-        const auto view = s.find(QStringLiteral("carousel"));
-        return s.settled() && item && item->text() == counter && view && std::abs(view->number("contentX") - (page - 1) * view->rect().width()) < 1;
-    }).isValid();
+                    const auto item = s.find(QStringLiteral("counter"));
+                    const auto view = s.find(QStringLiteral("carousel"));
+                    return s.settled() && item && item->text() == counter && view && std::abs(view->number("contentX") - (page - 1) * view->rect().width()) < 1;
+                })
+        .isValid();
 }
 
 class VisitorSightTest : public testing::Test {
@@ -303,7 +304,8 @@ protected:
     void TearDown() override
     {
         if (HasFailure() && session_ != nullptr) {
-            std::cerr << "--- kiosk output ---\n" << session_->kioskLog().toStdString();
+            std::cerr << "--- kiosk output ---\n"
+                      << session_->kioskLog().toStdString();
         }
     }
 
@@ -318,9 +320,9 @@ protected:
         }
         const Snapshot shot = kiosk.waitFor([&](const Snapshot& s) {
             return s.settled() && std::all_of(step.shows.begin(), step.shows.end(), [&](const QString& name) {
-                const auto item = s.find(name);
-                return item && !item->shown().isEmpty();
-            });
+                       const auto item = s.find(name);
+                       return item && !item->shown().isEmpty();
+                   });
         });
         for (const QString& name : step.shows) {
             if (!shot.find(name)) {
@@ -519,7 +521,8 @@ TEST_P(LegibilityTest, TextOverPicturesKeepsAContrastOfThreeToOne)
             }
             bare = kiosk.input().grab();
             return false;
-        }, 3000);
+        },
+                        3000);
         kiosk.dressed();
         (void)dressed.save(pictures.filePath(sight.step.name + QStringLiteral(".png")));
         (void)bare.save(pictures.filePath(sight.step.name + QStringLiteral("-bare.png")));

@@ -16,7 +16,6 @@
 namespace marlowen::test {
 namespace {
 
-
 void collect(QQuickItem* item, const std::function<bool(QQuickItem*)>& wanted, QList<QQuickItem*>& found)
 {
     if (item == nullptr || !item->isVisible()) {

@@ -11,8 +11,6 @@
 
 #include <gtest/gtest.h>
 
-
-
 namespace marlowen::test {
 namespace {
 

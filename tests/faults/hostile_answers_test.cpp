@@ -79,20 +79,15 @@ void expectLimitFailure(FaultKiosk& faults, const QString& limit)
 }
 
 const Hostile kHostile[]{
-    {"valid_50MB", {},
-     [](FaultKiosk& faults) {
+    {"valid_50MB", {}, [](FaultKiosk& faults) {
          std::string body{floorAnswer(faults, largeScale()).dump()};
          std::cout << "[answer] " << body.size() / 1e6 << " MB" << std::endl;
-         serveBody(faults, std::move(body));
-     },
-     [](FaultKiosk& faults) {
+         serveBody(faults, std::move(body)); }, [](FaultKiosk& faults) {
          const int apartments = static_cast<int>(demo::DemoData{faults.origin().toStdString(), largeScale()}.apartmentCount());
          EXPECT_TRUE(waitUntil([&] { return listShows(faults.kiosk(), apartments); }, 60000)) << apartments;
          EXPECT_NE(faults.kiosk().waitFor(QStringLiteral("apartmentList")), nullptr);
-         EXPECT_EQ(faults.failureLines(), QStringList{});
-     }},
-    {"records_200k", {},
-     [](FaultKiosk& faults) {
+         EXPECT_EQ(faults.failureLines(), QStringList{}); }},
+    {"records_200k", {}, [](FaultKiosk& faults) {
          // 2,000 floors of 100 apartments, each apartment only its id: a few megabytes of text,
          // far too many records. They are counted before any is read.
          Json floors = Json::array();
@@ -105,12 +100,8 @@ const Hostile kHostile[]{
          for (int i = 0; i < 2000; ++i) {
              floors.push_back(floor);
          }
-         serveBody(faults, floors.dump());
-     },
-     [](FaultKiosk& faults) { expectLimitFailure(faults, QStringLiteral("202000 records, over the limit of 100000 records")); }},
-    {"over_64MB", {},
-     [](FaultKiosk& faults) { serveBody(faults, "[" + std::string(65 << 20, ' ') + "]"); },
-     [](FaultKiosk& faults) { expectLimitFailure(faults, QStringLiteral("over the limit of 64 MB")); }},
+         serveBody(faults, floors.dump()); }, [](FaultKiosk& faults) { expectLimitFailure(faults, QStringLiteral("202000 records, over the limit of 100000 records")); }},
+    {"over_64MB", {}, [](FaultKiosk& faults) { serveBody(faults, "[" + std::string(65 << 20, ' ') + "]"); }, [](FaultKiosk& faults) { expectLimitFailure(faults, QStringLiteral("over the limit of 64 MB")); }},
     {"password_backend_down", QStringLiteral("kiosk:s3cret@"),
      [](FaultKiosk&) {},
      [](FaultKiosk& faults) {
@@ -118,8 +109,7 @@ const Hostile kHostile[]{
          EXPECT_TRUE(faults.failureLines().front().startsWith(QStringLiteral("[--- GET %1/api/").arg(faults.origin())))
              << faults.failureLines().front().toStdString();
      }},
-    {"line_feed_in_plan_url", {},
-     [](FaultKiosk& faults) {
+    {"line_feed_in_plan_url", {}, [](FaultKiosk& faults) {
          // A picture plan with a line feed in its host part: no URL parser takes it, so the
          // plan view names the text as it came when it refuses to fetch it.
          Json floors = floorAnswer(faults, 1);
@@ -130,9 +120,7 @@ const Hostile kHostile[]{
                  flat["big_layout"] = forged;
              }
          }
-         serveBody(faults, floors.dump());
-     },
-     [](FaultKiosk& faults) {
+         serveBody(faults, floors.dump()); }, [](FaultKiosk& faults) {
          KioskFixture& kiosk = faults.kiosk();
          ASSERT_NE(kiosk.waitFor(QStringLiteral("apartmentList"), 20000), nullptr);
          // The cards on screen ask for their plans; each failure names the URL.
@@ -142,29 +130,21 @@ const Hostile kHostile[]{
              EXPECT_TRUE(line.contains(QStringLiteral("\\n[--- GET "))) << line.toStdString();
              EXPECT_FALSE(line.startsWith(QStringLiteral("[--- GET %1/api/floor_masterplan: HTTP status 500").arg(faults.origin())))
                  << line.toStdString();
-         }
-     }},
-    {"nul_in_a_text", {},
-     [](FaultKiosk& faults) {
+         } }},
+    {"nul_in_a_text", {}, [](FaultKiosk& faults) {
          Json floors = floorAnswer(faults, 1);
          // The house part of the article: no section has it as its title, so the load fails
          // on it and its error quotes it.
          floors.at(0)["flat_set"].at(0)["article"] = std::string{"ML-1\0 cut here-7-1", 18};
-         serveBody(faults, floors.dump());
-     },
-     [](FaultKiosk& faults) {
+         serveBody(faults, floors.dump()); }, [](FaultKiosk& faults) {
          const QString quoted{QStringLiteral("no section titled \"1\\0 cut here\"")};
          EXPECT_TRUE(waitUntil([&] { return !faults.linesWith(quoted).isEmpty(); }, 20000)) << faults.kiosk().log().lines().join(u'\n').toStdString();
-         EXPECT_NE(faults.kiosk().find(QStringLiteral("selectionProgress")), nullptr);
-     }},
-    {"six_stalled_then_recovered", {},
-     [](FaultKiosk& faults) {
+         EXPECT_NE(faults.kiosk().find(QStringLiteral("selectionProgress")), nullptr); }},
+    {"six_stalled_then_recovered", {}, [](FaultKiosk& faults) {
          FaultBackend::Options options;
          options.faults.delayMs["/api/building_masterplan"] = demo::FaultOptions::kHang;
          options.faults.hangFirst = 6;
-         ASSERT_TRUE(faults.serve(std::move(options)));
-     },
-     [](FaultKiosk& faults) {
+         ASSERT_TRUE(faults.serve(std::move(options))); }, [](FaultKiosk& faults) {
          KioskFixture& kiosk = faults.kiosk();
          // Six visits whose first request stalls: every connection Qt opens to the back-end is
          // taken. The seventh visit's request waits for one of them.
@@ -183,8 +163,7 @@ const Hostile kHostile[]{
          const QStringList timedOut = faults.linesWith(expired);
          for (const QString& line : timedOut) {
              EXPECT_TRUE(line.startsWith(QStringLiteral("[--- GET %1/api/building_masterplan?").arg(faults.origin()))) << line.toStdString();
-         }
-     }},
+         } }},
 };
 
 class HostileAnswerTest : public ::testing::TestWithParam<Hostile> {};

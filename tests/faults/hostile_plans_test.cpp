@@ -59,13 +59,15 @@ const Hostile kHostile[]{
     {"fifo_image",
      [](demo::FaultOptions& f, const std::string& path, const Ground& g) {
          f.body[path] = withOnTop(g.plan, "<image width=\"2000\" height=\"2000\" xlink:href=\"" + g.folder + "/fifo\"/><image width=\"2000\" height=\"2000\" "
-                                          "href=\"file://" + g.folder + "/fifo\"/>");
+                                                                                                             "href=\"file://"
+                                      + g.folder + "/fifo\"/>");
      },
      ""},
     {"local_png",
      [](demo::FaultOptions& f, const std::string& path, const Ground& g) {
          f.body[path] = withOnTop(g.plan, "<image width=\"2000\" height=\"2000\" xlink:href=\"" + g.folder + "/red.png\"/><image width=\"2000\" height=\"2000\" "
-                                          "href=\"file://" + g.folder + "/red.png\"/>");
+                                                                                                             "href=\"file://"
+                                      + g.folder + "/red.png\"/>");
      },
      ""},
     {"http_image",

@@ -26,8 +26,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-enum class Fault { Down, Status500, Undecodable };
-enum class Screen { Houses, Sections, Apartments, Facets };
+enum class Fault { Down,
+                   Status500,
+                   Undecodable };
+enum class Screen { Houses,
+                    Sections,
+                    Apartments,
+                    Facets };
 
 struct RetryCase {
     const char* name;

@@ -108,9 +108,9 @@ TEST_P(PlanRendererFaultTest, TheKioskKeepsDrawingAndTheNextPlanDraws)
     EXPECT_TRUE(waitUntil([&] { return showsPicture(thumbnail) || !faults.failureLines().isEmpty(); }, 60000));
     const bool drawn = mayStop ? faults.failureLines().isEmpty() : hostile.failure[0] == '\0';
     const QString lineStart = QStringLiteral("[--- ")
-                              + (mayStop ? QStringLiteral("the SVG renderer rejected the plan %1: the plan renderer was stopped: it ")
-                                         : QString::fromUtf8(hostile.failure))
-                                    .replace(QStringLiteral("%1"), url);
+        + (mayStop ? QStringLiteral("the SVG renderer rejected the plan %1: the plan renderer was stopped: it ")
+                   : QString::fromUtf8(hostile.failure))
+              .replace(QStringLiteral("%1"), url);
     if (drawn) {
         EXPECT_TRUE(showsPicture(thumbnail)) << kiosk.log().lines().join(u'\n').toStdString();
     }

@@ -116,11 +116,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(DpiCase{1280, 96, 1280}, DpiCase{1280, 120, 1600}, DpiCase{1280, 144, 1920},
                     DpiCase{1280, 192, 2560}, DpiCase{720, 120, 900}, DpiCase{720, 144, 1080},
                     // Fractions are cut, never rounded up.
-                    DpiCase{7, 120, 8},        // 8.75
-                    DpiCase{1281, 120, 1601},  // 1601.25
-                    DpiCase{11, 144, 16},      // 16.5
-                    DpiCase{333, 168, 582},    // 582.75
-                    DpiCase{-11, 144, -16},    // toward zero, not down
+                    DpiCase{7, 120, 8},       // 8.75
+                    DpiCase{1281, 120, 1601}, // 1601.25
+                    DpiCase{11, 144, 16},     // 16.5
+                    DpiCase{333, 168, 582},   // 582.75
+                    DpiCase{-11, 144, -16},   // toward zero, not down
                     DpiCase{0, 192, 0}, DpiCase{500, 0, 0},
                     // Out-of-range results saturate instead of overflowing.
                     DpiCase{INT_MAX, 192, INT_MAX}, DpiCase{INT_MIN, 192, INT_MIN}));

@@ -98,17 +98,17 @@ TEST(LightSimulatorTest, DecodesTheKiosksCommandsAndKeepsEveryChannel)
 
     const QStringList lines = simulator.waitForLines(10);
     EXPECT_EQ(lines.mid(1),
-        (QStringList{
-            "F999C1; all on",
-            "F16C1; channel 16 up on",
-            "F160C0; channel 16 down off (or channel 160 up off)",
-            "F12C1; channel 12 up on",
-            "F999C0; all off",
-            "invalid: F01C1;",
-            "invalid: F16C2;",
-            "invalid: hello;",
-            "F997C0; channel 997 up off",
-        }));
+              (QStringList{
+                  "F999C1; all on",
+                  "F16C1; channel 16 up on",
+                  "F160C0; channel 16 down off (or channel 160 up off)",
+                  "F12C1; channel 12 up on",
+                  "F999C0; all off",
+                  "invalid: F01C1;",
+                  "invalid: F16C2;",
+                  "invalid: hello;",
+                  "F997C0; channel 997 up off",
+              }));
 
     const QJsonObject state = readState(simulator.statePath());
     EXPECT_EQ(state.value(QStringLiteral("all")), QJsonValue{false});
@@ -159,7 +159,7 @@ TEST(LightSimulatorTest, AControllerStartedAgainGetsTheScreensStateWithoutATapOr
     ASSERT_EQ(second.waitForLines(1).size(), 1);
     const QStringList resent = second.waitForLines(4);
     EXPECT_EQ(resent.mid(1),
-        (QStringList{"F999C1; all on", "F16C1; channel 16 up on", "F17C1; channel 17 up on"}));
+              (QStringList{"F999C1; all on", "F16C1; channel 16 up on", "F17C1; channel 17 up on"}));
     EXPECT_TRUE(log.contains(QStringLiteral("reopened"))) << log.lines().join(u'\n').toStdString();
     cubit.writeCommandUpInPort(true, 146);
     EXPECT_EQ(second.waitForLines(5).value(4), QStringLiteral("F146C1; channel 146 up on"));

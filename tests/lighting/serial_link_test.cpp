@@ -246,7 +246,11 @@ private:
 
 // What happens to the controller and on the screen, step by step.
 struct ControllerStep {
-    enum Kind { Command, Unplug, PlugIn, WatchTries, PortClosed } kind;
+    enum Kind { Command,
+                Unplug,
+                PlugIn,
+                WatchTries,
+                PortClosed } kind;
     bool on{false};
     qint64 channel{0}; // 999: all lights
 };
@@ -273,15 +277,11 @@ struct ReturnCase {
 TEST(SerialLinkTest, AControllerThatComesBackGetsTheScreensStateWithinThreeSecondsAndNoTapIsLost)
 {
     const std::vector<ReturnCase> cases{
-        {"silent re-create between two commands", true,
-            {allLights(true), tap(true, 2), plugIn(), tap(false, 5), tap(true, 2)}},
+        {"silent re-create between two commands", true, {allLights(true), tap(true, 2), plugIn(), tap(false, 5), tap(true, 2)}},
         {"silent re-create, no command after it", true, {allLights(true), tap(true, 2), tap(false, 7), plugIn()}},
-        {"unplugged and plugged in, no taps", true,
-            {allLights(true), tap(true, 2), allLights(false), tap(true, 12), unplug(), portClosed(), watchTries(), plugIn()}},
-        {"unplugged, taps while away, plugged in, no taps after", true,
-            {allLights(true), tap(true, 2), unplug(), tap(true, 3), tap(false, 2), tap(false, 998), watchTries(), plugIn()}},
-        {"unplugged, taps while away, a tap at once after the plug-in", true,
-            {allLights(true), tap(true, 2), unplug(), tap(true, 3), watchTries(), plugIn(), tap(false, 4), tap(true, 2)}},
+        {"unplugged and plugged in, no taps", true, {allLights(true), tap(true, 2), allLights(false), tap(true, 12), unplug(), portClosed(), watchTries(), plugIn()}},
+        {"unplugged, taps while away, plugged in, no taps after", true, {allLights(true), tap(true, 2), unplug(), tap(true, 3), tap(false, 2), tap(false, 998), watchTries(), plugIn()}},
+        {"unplugged, taps while away, a tap at once after the plug-in", true, {allLights(true), tap(true, 2), unplug(), tap(true, 3), watchTries(), plugIn(), tap(false, 4), tap(true, 2)}},
         {"plugged in after start, taps before", false, {allLights(true), tap(true, 16), watchTries(), plugIn()}},
         {"plugged in after start, a tap at once after", false, {allLights(true), tap(true, 16), plugIn(), tap(false, 997)}},
     };
@@ -402,7 +402,9 @@ TEST(SerialLinkTest, AControllerAppearingInThePortsFolderIsOpenedBeforeTheNextCh
     ASSERT_TRUE(test::waitUntil([&] {
         received += terminal.read(0);
         return received == "F999C1;";
-    }, 10000)) << received.toStdString();
+    },
+                                10000))
+        << received.toStdString();
     EXPECT_EQ(ticks.count(), 0) << "opened by the link's check, not by the folder's change";
 }
 

@@ -110,7 +110,8 @@ bool KioskFixture::waitForPageTransitions(int timeoutMs) const
     return waitUntil([&] {
         auto* stackView = app_->rootItem()->findChild<QQuickItem*>(QStringLiteral("navigationStack"));
         return stackView == nullptr || !stackView->property("busy").toBool();
-    }, timeoutMs);
+    },
+                     timeoutMs);
 }
 
 QColor KioskFixture::tint(const QString& overlayName) const
@@ -139,7 +140,8 @@ bool KioskFixture::waitForFrame(int timeoutMs) const
     // Emitted on the render thread; the flag is read on this one.
     auto swapped = std::make_shared<std::atomic<bool>>(false);
     const QMetaObject::Connection connection
-        = QObject::connect(window_.get(), &QQuickWindow::frameSwapped, window_.get(), [swapped] { *swapped = true; }, Qt::DirectConnection);
+        = QObject::connect(
+            window_.get(), &QQuickWindow::frameSwapped, window_.get(), [swapped] { *swapped = true; }, Qt::DirectConnection);
     window_->update();
     const bool drawn = waitUntil([&] { return swapped->load(); }, timeoutMs);
     QObject::disconnect(connection);
@@ -199,7 +201,8 @@ QByteArray KioskFixture::serialUntil(const QByteArray& expected, int timeoutMs)
     (void)waitUntil([&] {
         received += controller_.read(20);
         return received.contains(expected);
-    }, timeoutMs);
+    },
+                    timeoutMs);
     return received;
 }
 

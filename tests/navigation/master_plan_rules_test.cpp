@@ -25,10 +25,10 @@ TEST(FormatPriceTest, MillionsWithOneDecimalHalvesUpOnTheStoredValue)
     } cases[]{
         {12'345'678, "12.3"},
         {9'960'000, "10.0"},
-        {1'250'000, "1.3"},  // 1.25 is stored exactly: halfway goes up
+        {1'250'000, "1.3"}, // 1.25 is stored exactly: halfway goes up
         {12'000'000, "12.0"},
-        {1'050'000, "1.1"},  // 1.05 is stored a little above
-        {1'150'000, "1.1"},  // 1.15 is stored a little below
+        {1'050'000, "1.1"}, // 1.05 is stored a little above
+        {1'150'000, "1.1"}, // 1.15 is stored a little below
         {999'950'000, "1000.0"},
         {0, "0.0"},
         {49'999, "0.0"},
@@ -51,8 +51,7 @@ InfoHouse houseWithPrices()
 TEST(HouseCardTest, ListsOnlySetPricesInTableOrder)
 {
     InfoHouse house = houseWithPrices();
-    EXPECT_EQ(housePriceRows(house), (std::vector<PriceRow>{{QStringLiteral("Студия"), QStringLiteral("от 8.0 млн")},
-                                                              {QStringLiteral("2-комнатные"), QStringLiteral("от 14.1 млн")}}));
+    EXPECT_EQ(housePriceRows(house), (std::vector<PriceRow>{{QStringLiteral("Студия"), QStringLiteral("от 8.0 млн")}, {QStringLiteral("2-комнатные"), QStringLiteral("от 14.1 млн")}}));
     house.room1MinPrice = house.room3MinPrice = house.room4MinPrice = house.room4plusMinPrice = 20'000'000;
     const auto rows = housePriceRows(house);
     ASSERT_EQ(rows.size(), 6U);
@@ -70,8 +69,7 @@ TEST(HouseCardTest, FeatureChipsAndMetroLinesKeepTheirOrderAndSkipWhatIsMissing)
     EXPECT_EQ(houseFeatureChips(house), (QStringList{QStringLiteral("Без отделки"), QStringLiteral("Дизайнерская"), QStringLiteral("Стандарт-класс")}));
 
     const std::vector<MetroSet> stations{{QStringLiteral("Технопарк"), 9, 4}, {QStringLiteral("ЗИЛ"), std::nullopt, 5}, {QStringLiteral("Коломенская"), 18, std::nullopt}};
-    EXPECT_EQ(metroLines(stations), (std::vector<MetroLine>{{QStringLiteral("Технопарк"), QStringLiteral("9 мин")},
-                                                            {QStringLiteral("Коломенская"), QStringLiteral("18 мин")}}));
+    EXPECT_EQ(metroLines(stations), (std::vector<MetroLine>{{QStringLiteral("Технопарк"), QStringLiteral("9 мин")}, {QStringLiteral("Коломенская"), QStringLiteral("18 мин")}}));
 }
 
 TEST(SectionCardTest, LightNumberIsTheTitleWithoutPoints)
@@ -92,8 +90,7 @@ TEST(SectionCardTest, ComfortChipNeedsTheLowerCaseWordInTheClass)
     EXPECT_EQ(sectionFeatureChips(section), QStringList{QStringLiteral("White box")});
     section.buildingClass = QStringLiteral("business, comfort+");
     section.hasDesign = section.hasFurnishing = true;
-    EXPECT_EQ(sectionFeatureChips(section), (QStringList{QStringLiteral("Дизайнерская"), QStringLiteral("White box"),
-                                                         QStringLiteral("Комфорт-класс"), QStringLiteral("Меблированная")}));
+    EXPECT_EQ(sectionFeatureChips(section), (QStringList{QStringLiteral("Дизайнерская"), QStringLiteral("White box"), QStringLiteral("Комфорт-класс"), QStringLiteral("Меблированная")}));
 }
 
 TEST(ShowInfoCardBlocTest, OneCardOpenAtATimeAndEveryTapIsANewState)

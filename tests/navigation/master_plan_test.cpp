@@ -4,14 +4,14 @@
 #include "navigation/kiosk_fixture.h"
 #include "support/build_paths.h"
 
+#include "core/bloc_scope.h"
 #include "idle_return.h"
+#include "marlowen_app.h"
 #include "pages/apartment_selection_page/bloc/apartment_info_bloc.h"
 #include "pages/main_page/bloc/load_house_bloc.h"
 #include "pages/main_page/bloc/show_info_card_bloc.h"
-#include "pages/section_page/bloc/show_section_info_card_bloc.h"
 #include "pages/main_page/house_record.h"
-#include "marlowen_app.h"
-#include "core/bloc_scope.h"
+#include "pages/section_page/bloc/show_section_info_card_bloc.h"
 
 #include <QImage>
 #include <QQuickItem>
@@ -309,9 +309,9 @@ TEST_F(MasterPlanTest, ATouchGoesToTheOverlayWhoseShapeIsUnderTheFinger)
     kiosk.tap(kiosk.find(QStringLiteral("infoButton_146")));
     kiosk.tap(kiosk.waitFor(QStringLiteral("chooseSection_146")));
     EXPECT_EQ(kiosk.serialUntil("F999C0;"), QByteArray("F999C0;"));
-    QQuickItem* lower = kiosk.waitFor(QStringLiteral("overlay_469")); // 3.1
+    QQuickItem* lower = kiosk.waitFor(QStringLiteral("overlay_469"));  // 3.1
     QQuickItem* middle = kiosk.waitFor(QStringLiteral("overlay_786")); // 3.2
-    QQuickItem* upper = kiosk.waitFor(QStringLiteral("overlay_787")); // 3.3, later in the list
+    QQuickItem* upper = kiosk.waitFor(QStringLiteral("overlay_787"));  // 3.3, later in the list
     ASSERT_TRUE(lower && middle && upper);
     ASSERT_TRUE(kiosk.waitForPageTransitions());
     const QImage lowerShape = overlayShape(lower);

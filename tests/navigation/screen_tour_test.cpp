@@ -32,7 +32,7 @@ void expectOnScreen(QQuickWindow* window, QQuickItem* item, const char* what)
     EXPECT_TRUE(frame.wait(2000));
     const QRectF box = item->mapRectToScene(QRectF{0, 0, item->width(), item->height()});
     EXPECT_TRUE(QRectF(0, 0, 1920, 1080).contains(box)) << what << " at " << box.x() << "," << box.y() << " " << box.width() << "x"
-                                                       << box.height();
+                                                        << box.height();
 }
 
 TEST(ScreenTourTest, EveryCardOpensWithinTheScreen)

@@ -85,7 +85,8 @@ TEST(ApartmentInfoScreen, ShowsTheApartmentOpenedFromTheList)
     ASSERT_TRUE(test::waitUntil([&] {
         plan = kiosk.find(QStringLiteral("planSvg"));
         return plan != nullptr && plan->property("hasPicture").toBool();
-    }, 10000));
+    },
+                                10000));
     QDir{}.mkpath(test::screenshotDir());
     EXPECT_TRUE(kiosk.waitForPageTransitions());
     QQuickItem* panel{kiosk.find(QStringLiteral("infoPlanPanel"))};

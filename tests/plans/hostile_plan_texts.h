@@ -63,7 +63,7 @@ inline QByteArray largePng(std::uint32_t side)
         }};
         const QByteArray typed{QByteArray{type, 4} + data};
         png += be(static_cast<std::uint32_t>(data.size())) + typed
-               + be(static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(typed.constData()), static_cast<uInt>(typed.size()))));
+            + be(static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(typed.constData()), static_cast<uInt>(typed.size()))));
     }};
     QByteArray header;
     for (const std::uint32_t v : {side, side}) {
@@ -101,8 +101,7 @@ inline QByteArray largePng(std::uint32_t side)
 
 inline std::string withLargePicture(std::string plan, std::uint32_t side = 8000)
 {
-    return withOnTop(std::move(plan), "<image x=\"0\" y=\"0\" width=\"300\" height=\"300\" href=\"data:image/png;base64,"
-                                          + largePng(side).toBase64().toStdString() + "\"/>");
+    return withOnTop(std::move(plan), "<image x=\"0\" y=\"0\" width=\"300\" height=\"300\" href=\"data:image/png;base64," + largePng(side).toBase64().toStdString() + "\"/>");
 }
 
 } // namespace marlowen::test

@@ -58,10 +58,12 @@ const Reference kReferences[]{
     {"UseFile", "<use href=\"file://{dir}/red.svg#r\"/><use xlink:href=\"{dir}/red.svg#r\"/>", false},
     {"UseHttp", "<use href=\"{http}/red.svg#r\"/>", false},
     {"XInclude", "<xi:include xmlns:xi=\"http://www.w3.org/2001/XInclude\" href=\"file://{dir}/red.svg\" parse=\"xml\"/>"
-                 "<xi:include xmlns:xi=\"http://www.w3.org/2001/XInclude\" href=\"{http}/red.svg\" parse=\"xml\"/>", false},
+                 "<xi:include xmlns:xi=\"http://www.w3.org/2001/XInclude\" href=\"{http}/red.svg\" parse=\"xml\"/>",
+     false},
     {"CssImport", "<style>@import url(\"file://{dir}/red.css\"); @import url(\"{http}/red.css\");</style><rect class=\"wall\" width=\"100\" height=\"100\" fill=\"none\"/>", false},
     {"FilterImage", "<filter id=\"f\"><feImage href=\"file://{dir}/red.png\"/></filter><filter id=\"h\"><feImage href=\"{http}/red.png\"/></filter>"
-                    "<rect filter=\"url(#f)\" width=\"50\" height=\"100\"/><rect filter=\"url(#h)\" x=\"50\" width=\"50\" height=\"100\"/>", false},
+                    "<rect filter=\"url(#f)\" width=\"50\" height=\"100\"/><rect filter=\"url(#h)\" x=\"50\" width=\"50\" height=\"100\"/>",
+     false},
     {"DataUrlIsDrawn", "<image width=\"100\" height=\"100\" href=\"data:image/png;base64,{png64}\"/>", true},
 };
 

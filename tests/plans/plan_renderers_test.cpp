@@ -236,9 +236,7 @@ const Bounded kBounded[]{
     {"jpeg_over", [] { return withPictures(4097, 4097, "jpeg"); }, "the plan's embedded pictures have more than 16777216 pixels"},
     {"bmp_within", [] { return withPictures(1000, 1000, "bmp"); }, ""},
     // A header alone (5000 x -4000: rows from the top) is what the bound reads.
-    {"bmp_header_over", [] { return test::withOnTop(demoPlan(), "<image href=\"data:image/bmp;base64,"
-                                                                     + QByteArray{"BM\0\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x88\x13\0\0\x60\xF0\xFF\xFF", 26}.toBase64().toStdString()
-                                                                     + "\"/>"); },
+    {"bmp_header_over", [] { return test::withOnTop(demoPlan(), "<image href=\"data:image/bmp;base64," + QByteArray{"BM\0\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x88\x13\0\0\x60\xF0\xFF\xFF", 26}.toBase64().toStdString() + "\"/>"); },
      "the plan's embedded pictures have more than 16777216 pixels"},
     {"pictures_add_up", [] { return withPictures(3000, 3000, "png", 2); }, "the plan's embedded pictures have more than 16777216 pixels"},
 };

@@ -9,11 +9,11 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
-#include <string>
-#include <string_view>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <linux/landlock.h>
+#include <string>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>

@@ -53,7 +53,7 @@ protected:
     {
         QQuickItem* view = carousel();
         return !view->property("moving").toBool() && !view->property("flicking").toBool()
-               && std::abs(std::remainder(view->property("contentX").toDouble() - view->property("originX").toDouble(), view->width())) < 0.5;
+            && std::abs(std::remainder(view->property("contentX").toDouble() - view->property("originX").toDouble(), view->width())) < 0.5;
     }
 
     test::LogCapture log;

@@ -20,7 +20,10 @@ namespace marlowen::test {
 // Which parts of the generated demo assets the asset folder offers. VideoFromOffice: the
 // built-in folder has no video and an office asset folder (OFFICE_ASSETS) has it. OwnVideo:
 // the built-in video is a file the test names.
-enum class DemoAssets { All, WithoutVideo, VideoFromOffice, OwnVideo };
+enum class DemoAssets { All,
+                        WithoutVideo,
+                        VideoFromOffice,
+                        OwnVideo };
 
 // The kiosk as the host starts it (plug-ins registered, start-up sequence run) in a
 // 1920x1080 window on screen, over a private asset folder that links the build's demo assets.

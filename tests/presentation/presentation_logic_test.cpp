@@ -160,8 +160,11 @@ TEST(VideoPlayerStateTest, CentreShowsWhatTheTwoFlagsAndTheLastReportSay)
         Icon expected;
     };
     const Case cases[] = {
-        {true, false, false, Icon::Play},  {true, true, false, Icon::Play},    {true, false, true, Icon::Pause},
-        {false, true, true, Icon::Pause},  {false, false, true, Icon::None},
+        {true, false, false, Icon::Play},
+        {true, true, false, Icon::Play},
+        {true, false, true, Icon::Pause},
+        {false, true, true, Icon::Pause},
+        {false, false, true, Icon::None},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(VideoPlayerState::centreIconFor(c.isStopped, c.isTapped, c.reportedPlaying), c.expected)

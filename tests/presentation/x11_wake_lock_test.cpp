@@ -65,8 +65,7 @@ public:
     [[nodiscard]] int state() const
     {
         const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_.get())).data;
-        xcb_screensaver_query_info_reply_t* info =
-            xcb_screensaver_query_info_reply(connection_.get(), xcb_screensaver_query_info(connection_.get(), screen->root), nullptr);
+        xcb_screensaver_query_info_reply_t* info = xcb_screensaver_query_info_reply(connection_.get(), xcb_screensaver_query_info(connection_.get(), screen->root), nullptr);
         const int state = info != nullptr ? info->state : -1;
         std::free(info);
         return state;

@@ -105,7 +105,8 @@ protected:
     void TearDown() override
     {
         if (HasFailure()) {
-            std::cerr << "log:\n" << log_.lines().join(u'\n').toStdString() << '\n';
+            std::cerr << "log:\n"
+                      << log_.lines().join(u'\n').toStdString() << '\n';
         }
     }
 

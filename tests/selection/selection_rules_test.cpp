@@ -7,8 +7,8 @@
 #include "pages/apartment_selection_page/bloc/apartment_info_bloc.h"
 #include "pages/apartment_selection_page/filter_control_states.h"
 #include "services/server_api.h"
-#include "widgets/on_screen_keyboard/keyboard_area.h"
 #include "support/log_capture.h"
+#include "widgets/on_screen_keyboard/keyboard_area.h"
 
 #include <gtest/gtest.h>
 
@@ -220,7 +220,9 @@ TEST_F(FilterControlsTest, RoomTapsAndTheEuroChip)
 
 // One action on a range row.
 struct Action {
-    enum Kind { Enter, FocusLost, Drag } kind;
+    enum Kind { Enter,
+                FocusLost,
+                Drag } kind;
     int field; // 0 lower, 1 upper (the handle index for a drag)
     QString text;
     double first{0};
@@ -249,20 +251,14 @@ TEST_F(FilterControlsTest, RangeRowsTable)
     const std::vector<RangeCase> cases{
         {"start from the facet bounds", K::Floor, floors, {}, "1", "25", std::nullopt, 0, 1, 25},
         {"drag the upper handle", K::Floor, floors, {{Action::Drag, 1, {}, 1.0, 12.0}}, "1", "12", FilterFloorSave{1, 12}, 1, 1, 12},
-        {"every drag report saves", K::Floor, floors, {{Action::Drag, 0, {}, 2.0, 25.0}, {Action::Drag, 0, {}, 3.0, 25.0}}, "3", "25",
-         FilterFloorSave{3, 25}, 2, 3, 25},
+        {"every drag report saves", K::Floor, floors, {{Action::Drag, 0, {}, 2.0, 25.0}, {Action::Drag, 0, {}, 3.0, 25.0}}, "3", "25", FilterFloorSave{3, 25}, 2, 3, 25},
         {"enter cuts the fraction", K::Floor, floors, {{Action::Enter, 1, "12.7"}}, "1", "12", FilterFloorSave{1, 12}, 1, 1, 12},
-        {"lower above upper is sent", K::Floor, floors, {{Action::Enter, 1, "5"}, {Action::Enter, 0, "20"}}, "20", "5",
-         FilterFloorSave{20, 5}, 2, 5, 5},
-        {"outside the bounds is sent, handles clamp", K::Floor, floors, {{Action::Enter, 1, "40"}}, "1", "40", FilterFloorSave{1, 40}, 1, 1,
-         25},
+        {"lower above upper is sent", K::Floor, floors, {{Action::Enter, 1, "5"}, {Action::Enter, 0, "20"}}, "20", "5", FilterFloorSave{20, 5}, 2, 5, 5},
+        {"outside the bounds is sent, handles clamp", K::Floor, floors, {{Action::Enter, 1, "40"}}, "1", "40", FilterFloorSave{1, 40}, 1, 1, 25},
         {"absent bounds", K::Floor, {}, {}, "0.0", "1.0", std::nullopt, 0, 0, 1},
-        {"absent bounds save once both are whole", K::Floor, {}, {{Action::FocusLost, 1, "1.0"}, {Action::FocusLost, 0, "0.0"}}, "0", "1",
-         FilterFloorSave{0, 1}, 1, 0, 1},
-        {"price shows the stored real form", K::Price, prices, {{Action::FocusLost, 0, "3500000"}}, "3500000.0", "40949000.0",
-         FilterPriceSave{3500000.0, 40949000.0}, 1, 8039000, 40949000},
-        {"unparsable text sends nothing, handle stays", K::Price, prices, {{Action::Enter, 0, "abc"}}, "abc", "40949000", std::nullopt, 0,
-         8039000, 40949000},
+        {"absent bounds save once both are whole", K::Floor, {}, {{Action::FocusLost, 1, "1.0"}, {Action::FocusLost, 0, "0.0"}}, "0", "1", FilterFloorSave{0, 1}, 1, 0, 1},
+        {"price shows the stored real form", K::Price, prices, {{Action::FocusLost, 0, "3500000"}}, "3500000.0", "40949000.0", FilterPriceSave{3500000.0, 40949000.0}, 1, 8039000, 40949000},
+        {"unparsable text sends nothing, handle stays", K::Price, prices, {{Action::Enter, 0, "abc"}}, "abc", "40949000", std::nullopt, 0, 8039000, 40949000},
         {"comma is not a decimal point", K::Price, prices, {{Action::Enter, 1, "3,5"}}, "8039000", "3,5", std::nullopt, 0, 8039000, 40949000},
         {"empty field sends nothing", K::Floor, floors, {{Action::FocusLost, 0, ""}}, "", "25", std::nullopt, 0, 1, 25},
     };
@@ -311,7 +307,7 @@ TEST_F(FilterControlsTest, RangeRowsRestoreStoredValues)
     facets.price = {8039000, 40949000};
     facets.floor = {1, 25};
     for (const auto& [kind, lower, upper] : {std::tuple{RangeFilterState::Kind::Price, "5000000.0", "9000000.5"},
-                                            std::tuple{RangeFilterState::Kind::Floor, "3", "12"}}) {
+                                             std::tuple{RangeFilterState::Kind::Floor, "3", "12"}}) {
         RangeFilterState row;
         row.setKind(kind);
         row.setHolder(&holder_);

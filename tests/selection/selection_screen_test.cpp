@@ -3,8 +3,8 @@
 // build/screenshots/.
 
 #include "blocs.h"
-#include "marlowen_app.h"
 #include "core/automation_probe.h"
+#include "marlowen_app.h"
 #include "models/flat_set_view.h"
 #include "navigation/kiosk_fixture.h"
 #include "pages/apartment_selection_page/bloc/apartment_info_bloc.h"
@@ -12,13 +12,13 @@
 #include "support/build_paths.h"
 #include "themes/colors_app.h"
 
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <optional>
 #include <ostream>
-#include <QGuiApplication>
-#include <QInputMethod>
 
 #include <QDir>
 #include <QImage>
@@ -583,7 +583,8 @@ protected:
         (void)kiosk_.waitForFrame();
         kiosk_.tapAt(field->mapToScene(QPointF{field->width() - 6, field->height() / 2}));
         QQuickItem* keyboard = kiosk_.waitFor(QStringLiteral("virtualKeyboard"));
-        EXPECT_NE(keyboard, nullptr) << "no keyboard for " << fieldName << "\n" << kiosk_.log().warnings().join(u'\n').toStdString();
+        EXPECT_NE(keyboard, nullptr) << "no keyboard for " << fieldName << "\n"
+                                     << kiosk_.log().warnings().join(u'\n').toStdString();
         (void)kiosk_.waitForFrame();
         return keyboard;
     }
@@ -600,8 +601,9 @@ protected:
 TEST_F(KeyboardTest, PriceTypedOnTheKeysReachesTheQuery)
 {
     // What an end-to-end run sees: the keyboard by its name, while it is shown.
-    auto* probe = new AutomationProbe(*kiosk_.window(), [] { return QStringList{}; },
-                                      QStringLiteral("marlowen-keyboard-test-%1").arg(QCoreApplication::applicationPid()));
+    auto* probe = new AutomationProbe(
+        *kiosk_.window(), [] { return QStringList{}; },
+        QStringLiteral("marlowen-keyboard-test-%1").arg(QCoreApplication::applicationPid()));
     const auto probeReports = [probe] { return probe->snapshot().contains(R"("name":"virtualKeyboard")"); };
     openPanel();
     EXPECT_FALSE(probeReports());

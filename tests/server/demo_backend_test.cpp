@@ -338,9 +338,7 @@ TEST(DemoBackend, LogsOneLinePerRequest)
         << lines.join(u'|').toStdString();
     // Each request is logged by its own worker thread once answered: the order may vary.
     lines.sort();
-    EXPECT_EQ(lines, (QStringList{QStringLiteral("GET /api/building_group/facets 503 %1").arg(facets->body.size()),
-                                  QStringLiteral("GET /api/building_masterplan?building_group=17 200 %1").arg(houses->body.size()),
-                                  QStringLiteral("GET /plans/floor-548.svg 200 chunked")}));
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("GET /api/building_group/facets 503 %1").arg(facets->body.size()), QStringLiteral("GET /api/building_masterplan?building_group=17 200 %1").arg(houses->body.size()), QStringLiteral("GET /plans/floor-548.svg 200 chunked")}));
 }
 
 } // namespace

@@ -23,7 +23,10 @@ using test::edited;
 using test::fixture;
 using test::JsonEdit;
 
-enum class Answer { Houses, Sections, Floors, Facets };
+enum class Answer { Houses,
+                    Sections,
+                    Floors,
+                    Facets };
 
 std::string fixtureOf(Answer answer)
 {

@@ -89,7 +89,9 @@ std::unique_ptr<FakeSalesBackend> fakeOf(std::shared_ptr<const demo::DemoData> d
     return fake;
 }
 
-enum class Fault { None, Status500, Undecodable };
+enum class Fault { None,
+                   Status500,
+                   Undecodable };
 
 struct Read {
     const char* name; // as the interface names it
@@ -146,7 +148,8 @@ const ContractCase kCases[]{
     {kHouses, Fault::Undecodable, nullptr},
 };
 
-enum class Kind { Http, Fake };
+enum class Kind { Http,
+                  Fake };
 
 void PrintTo(Kind kind, std::ostream* out)
 {
@@ -158,7 +161,8 @@ class SalesBackendContract : public ::testing::TestWithParam<Kind> {};
 TEST_P(SalesBackendContract, EveryReadAnswersTheQuarterOrFailsAsTheInterfaceSays)
 {
     for (const ContractCase& c : kCases) {
-        const std::string what{std::string{c.read.name} + (c.fault == Fault::None ? "" : c.fault == Fault::Status500 ? " 500" : " undecodable")};
+        const std::string what{std::string{c.read.name} + (c.fault == Fault::None ? "" : c.fault == Fault::Status500 ? " 500"
+                                                                                                                     : " undecodable")};
         demo::FaultOptions faults;
         if (c.fault == Fault::Status500) {
             faults.status[c.read.path] = 500;

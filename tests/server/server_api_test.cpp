@@ -155,8 +155,11 @@ TEST(QueryText, EncodingAndNumbers)
         EXPECT_EQ(encodeQueryComponent(text), encoded) << text.toStdString();
     }
     const std::pair<double, QString> numbers[]{
-        {5000000.0, QStringLiteral("5000000.0")}, {12500000.5, QStringLiteral("12500000.5")}, {0.1, QStringLiteral("0.1")},
-        {-0.0, QStringLiteral("-0.0")},           {1e21, QStringLiteral("1000000000000000000000.0")},
+        {5000000.0, QStringLiteral("5000000.0")},
+        {12500000.5, QStringLiteral("12500000.5")},
+        {0.1, QStringLiteral("0.1")},
+        {-0.0, QStringLiteral("-0.0")},
+        {1e21, QStringLiteral("1000000000000000000000.0")},
         {1.0 / 3.0, QStringLiteral("0.3333333333333333")},
     };
     for (const auto& [value, text] : numbers) {

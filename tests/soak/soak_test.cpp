@@ -86,13 +86,15 @@ bool cycle(FaultKiosk& faults)
 
     faults.openFromMenu(QStringLiteral("ApartmentSelectionRoute"));
     if (!waitUntil([&] { return selectionLoaded(kiosk); }, 20000)) {
-        ADD_FAILURE() << "the apartment list did not load\n" << kiosk.log().lines().mid(kiosk.log().lines().size() - 15).join(u'\n').toStdString();
+        ADD_FAILURE() << "the apartment list did not load\n"
+                      << kiosk.log().lines().mid(kiosk.log().lines().size() - 15).join(u'\n').toStdString();
         return false;
     }
     faults.tap(QStringLiteral("openFilterButton"));
     faults.tap(QStringLiteral("filterCloseButton"));
     if (!waitUntil([&] { return selectionLoaded(kiosk); }, 20000)) {
-        ADD_FAILURE() << "the filtered list did not load\n" << kiosk.log().lines().mid(kiosk.log().lines().size() - 15).join(u'\n').toStdString();
+        ADD_FAILURE() << "the filtered list did not load\n"
+                      << kiosk.log().lines().mid(kiosk.log().lines().size() - 15).join(u'\n').toStdString();
         return false;
     }
     faults.openFromMenu(QStringLiteral("AboutProjectRoute"));

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoro/QCoroTask>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QObject>
@@ -27,4 +28,3 @@
 #include <QtQml/QQmlEngine>
 #include <QtQuick/QQuickItem>
 #include <QtQuick/QQuickWindow>
-#include <QCoro/QCoroTask>

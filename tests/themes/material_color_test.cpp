@@ -90,12 +90,28 @@ TEST(HctTest, SolverReproducesColoursExactly)
 {
     const QRgb colours[]{
         // primaries, secondaries, greys
-        0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00, 0xFF00FFFF, 0xFFFF00FF,
-        0xFF000000, 0xFF010101, 0xFF777777, 0xFF808080, 0xFFFEFEFE, 0xFFFFFFFF,
+        0xFFFF0000,
+        0xFF00FF00,
+        0xFF0000FF,
+        0xFFFFFF00,
+        0xFF00FFFF,
+        0xFFFF00FF,
+        0xFF000000,
+        0xFF010101,
+        0xFF777777,
+        0xFF808080,
+        0xFFFEFEFE,
+        0xFFFFFFFF,
         // the app's colours
-        0xFF00B351, 0xFFFE4815, 0xFFF6F8FC, 0xFF1D7029, 0xFF21242D,
+        0xFF00B351,
+        0xFFFE4815,
+        0xFFF6F8FC,
+        0xFF1D7029,
+        0xFF21242D,
         // cpp/cam/hct_solver_test.cc
-        0xFFFE0315, 0xFF15FE03, 0xFF0315FE,
+        0xFFFE0315,
+        0xFF15FE03,
+        0xFF0315FE,
     };
     for (QRgb rgb : colours) {
         const Hct hct = Hct::fromRgb(rgb);

@@ -54,13 +54,16 @@ TEST(ProgramCommandLine, HelpAndVersionAnswerOnStandardOutput)
     for (const QString& program : kPrograms) {
         for (const QString& option : {QStringLiteral("--help"), QStringLiteral("-h")}) {
             const Finished help{run(program, {option})};
-            EXPECT_EQ(help.exitCode, 0) << program.toStdString() << ' ' << option.toStdString() << '\n' << help.err;
-            EXPECT_EQ(help.out.rfind("Usage: " + program.toStdString() + ' ', 0), 0U) << program.toStdString() << '\n' << help.out;
+            EXPECT_EQ(help.exitCode, 0) << program.toStdString() << ' ' << option.toStdString() << '\n'
+                                        << help.err;
+            EXPECT_EQ(help.out.rfind("Usage: " + program.toStdString() + ' ', 0), 0U) << program.toStdString() << '\n'
+                                                                                      << help.out;
             EXPECT_NE(help.out.find("--version"), std::string::npos) << program.toStdString();
             EXPECT_EQ(help.err, "") << program.toStdString();
         }
         const Finished version{run(program, {QStringLiteral("--version")})};
-        EXPECT_EQ(version.exitCode, 0) << program.toStdString() << '\n' << version.err;
+        EXPECT_EQ(version.exitCode, 0) << program.toStdString() << '\n'
+                                       << version.err;
         const QRegularExpression versionLine{QStringLiteral("^%1 \\d+\\.\\d+\\.\\d+\\n$").arg(QRegularExpression::escape(program))};
         EXPECT_TRUE(versionLine.match(QString::fromStdString(version.out)).hasMatch()) << version.out;
         EXPECT_EQ(version.err, "") << program.toStdString();
@@ -79,8 +82,7 @@ TEST(ProgramCommandLine, BadArgumentsGetOneLineNamingThemAndStatusTwo)
         {"marlowen-check", {QStringLiteral("--timeout")}, "--timeout needs a value"},
         {"marlowen-check", {QStringLiteral("--plans"), QStringLiteral("some")}, R"(--plans needs a whole number of at least 0, got "some")"},
         {"marlowen-restyle", {QStringLiteral("--bogus")}, R"(unknown option "--bogus")"},
-        {"marlowen-restyle", {QStringLiteral("--png"), QStringLiteral("a.png"), QStringLiteral("--width"), QStringLiteral("0")},
-         R"(--width needs a whole number from 1 to 32768, got "0")"},
+        {"marlowen-restyle", {QStringLiteral("--png"), QStringLiteral("a.png"), QStringLiteral("--width"), QStringLiteral("0")}, R"(--width needs a whole number from 1 to 32768, got "0")"},
         {"marlowen-demo-backend", {QStringLiteral("--bogus")}, R"(unknown argument "--bogus")"},
         {"marlowen-demo-backend", {QStringLiteral("--port"), QStringLiteral("abc")}, R"(--port: expected a whole number from 0 to 65535, got "abc")"},
         {"marlowen-demo-backend", {QStringLiteral("--port"), QStringLiteral("99999")}, R"(--port: expected a whole number from 0 to 65535, got "99999")"},
@@ -99,7 +101,8 @@ TEST(ProgramCommandLine, BadArgumentsGetOneLineNamingThemAndStatusTwo)
         const QString program{QString::fromLatin1(c.program)};
         const Finished result{run(program, c.arguments)};
         const std::string shown{std::string{c.program} + ' ' + c.arguments.join(u' ').toStdString()};
-        EXPECT_EQ(result.exitCode, 2) << shown << '\n' << result.err;
+        EXPECT_EQ(result.exitCode, 2) << shown << '\n'
+                                      << result.err;
         EXPECT_EQ(result.err, std::string{c.program} + ": " + c.line + " (see --help)\n") << shown;
         EXPECT_EQ(result.out, "") << shown;
     }

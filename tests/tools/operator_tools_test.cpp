@@ -199,7 +199,8 @@ TEST(OperatorTools, HelpNamesEveryOptionAndTheExitStatuses)
         EXPECT_EQ(result.exitCode, 0) << program;
         EXPECT_TRUE(result.err.empty()) << result.err;
         for (const char* text : expected) {
-            EXPECT_NE(result.out.find(text), std::string::npos) << program << ": " << text << "\n" << result.out;
+            EXPECT_NE(result.out.find(text), std::string::npos) << program << ": " << text << "\n"
+                                                                << result.out;
         }
     }
 }
@@ -490,9 +491,11 @@ TEST(MarlowenCheckAssets, EachProblemOfAnOfficeFolderIsNamedOnceAndTheRunFails)
         QStringLiteral("assets: FAIL, 9 problems; 11 of 51 assets from the office folder"),
     };
     for (const QString& line : expected) {
-        EXPECT_EQ(lines.count(line), 1) << line.toStdString() << "\n---\n" << result.out;
+        EXPECT_EQ(lines.count(line), 1) << line.toStdString() << "\n---\n"
+                                        << result.out;
     }
-    EXPECT_EQ(lines.filter(QStringLiteral("FAIL")).size(), 9 + 1) << "nine problems and the summary\n" << result.out;
+    EXPECT_EQ(lines.filter(QStringLiteral("FAIL")).size(), 9 + 1) << "nine problems and the summary\n"
+                                                                  << result.out;
     EXPECT_EQ(lines.filter(QStringLiteral("DS_Store")).size(), 0);
 }
 

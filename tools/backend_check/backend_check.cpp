@@ -328,8 +328,7 @@ Json BackendCheck::floorEntry(std::string operation, const std::vector<InfoApart
         entry["status"] = "fail";
         entry["error"] = {
             {"kind", "completion"},
-            {"reason", plural(static_cast<std::int64_t>(orphans.size()), "apartments") + " of " + std::to_string(apartments)
-                           + " match no section title (the load would fail)"},
+            {"reason", plural(static_cast<std::int64_t>(orphans.size()), "apartments") + " of " + std::to_string(apartments) + " match no section title (the load would fail)"},
         };
         entry["orphans"] = std::move(orphans);
     }
@@ -414,7 +413,8 @@ QCoro::Task<> BackendCheck::run()
 
     if (options_.plans) {
         runningStep_ = "plans";
-        const std::vector<InfoApartment>* source{floors.value ? &*floors.value : filtered.value ? &*filtered.value : nullptr};
+        const std::vector<InfoApartment>* source{floors.value ? &*floors.value : filtered.value ? &*filtered.value
+                                                                                                : nullptr};
         if (source == nullptr) {
             plans_ = plansSkipped("no floor answer to take plan URLs from");
         } else {
@@ -617,7 +617,9 @@ std::string renderText(const Json& report)
                 out << ": " << failure.value("reason", "") << '\n';
             }
         } else {
-            out << (status == "fail" ? "FAIL, " : status == "not_run" ? "not run, " : "skipped, ") << plans.value("reason", "") << '\n';
+            out << (status == "fail" ? "FAIL, " : status == "not_run" ? "not run, "
+                                                                      : "skipped, ")
+                << plans.value("reason", "") << '\n';
         }
     }
     return out.str();

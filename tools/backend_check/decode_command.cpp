@@ -2,12 +2,12 @@
 
 #include "backend_check/decode_failure.h"
 #include "core/log_text.h"
-#include "services/quarter_layout.h"
 #include "models/decode_error.h"
 #include "models/filter_data_model.h"
 #include "models/info_apartment.h"
 #include "models/info_house.h"
 #include "models/info_section.h"
+#include "services/quarter_layout.h"
 
 #include <nlohmann/json.hpp>
 

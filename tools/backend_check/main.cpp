@@ -4,9 +4,9 @@
 #include "backend_check/asset_check.h"
 #include "backend_check/backend_check.h"
 #include "backend_check/decode_command.h"
-#include "marlowen_version.h"
 #include "core/developer_log.h"
 #include "core/dot_env.h"
+#include "marlowen_version.h"
 #include "models/decode_error.h"
 #include "models/filter_data_model.h"
 #include "models/info_apartment.h"
@@ -203,9 +203,9 @@ int decodeFile(const Arguments& arguments)
         return kExitUsage;
     }
     const std::string text{file.readAll().toStdString()};
-    const tools::DecodeOutput output{arguments.json ? tools::DecodeOutput::Report
-                                     : arguments.toJson ? tools::DecodeOutput::RecordsAsJson
-                                                        : tools::DecodeOutput::Summary};
+    const tools::DecodeOutput output{arguments.json         ? tools::DecodeOutput::Report
+                                         : arguments.toJson ? tools::DecodeOutput::RecordsAsJson
+                                                            : tools::DecodeOutput::Summary};
     const tools::DecodeCommandResult result{tools::runDecode(arguments.decodeKind->toStdString(), text, output)};
     print(result.out);
     std::cerr << result.err;

@@ -152,8 +152,8 @@ QColor mix(const QColor& a, const QColor& b, double t)
 {
     const double u{1.0 - t};
     return QColor::fromRgbF(static_cast<float>(a.redF() * u + b.redF() * t),
-        static_cast<float>(a.greenF() * u + b.greenF() * t), static_cast<float>(a.blueF() * u + b.blueF() * t),
-        static_cast<float>(a.alphaF() * u + b.alphaF() * t));
+                            static_cast<float>(a.greenF() * u + b.greenF() * t), static_cast<float>(a.blueF() * u + b.blueF() * t),
+                            static_cast<float>(a.alphaF() * u + b.alphaF() * t));
 }
 
 QPainterPath smoothClosedPath(const QList<QPointF>& points)

@@ -184,9 +184,9 @@ int main(int argc, char* argv[])
     writer.add(QStringLiteral("gen_plans/gp_1.png"), [&plans] { return plans.renderMasterPlan(); });
     for (const auto& house : SiteGeometry::houses()) {
         writer.add(QStringLiteral("gen_plans/gp_%1.png").arg(house.id),
-            [&plans, &house] { return plans.renderHousePlan(house); });
+                   [&plans, &house] { return plans.renderHousePlan(house); });
         writer.add(QStringLiteral("objects/polygon_%1.png").arg(house.id),
-            [&house] { return marlowen::demo::renderStencil(SiteGeometry::sitePaths(house), house.overlayTopLeft); });
+                   [&house] { return marlowen::demo::renderStencil(SiteGeometry::sitePaths(house), house.overlayTopLeft); });
         for (const auto& section : house.sections) {
             writer.add(QStringLiteral("objects/section_%1.png").arg(section.id), [&section] {
                 return marlowen::demo::renderStencil({SiteGeometry::sectionPath(section)}, section.overlayTopLeft);
@@ -204,11 +204,11 @@ int main(int argc, char* argv[])
     writer.add(QStringLiteral("carousel/landscaping_main.png"), [&gallery] { return gallery.landscapingCover(kCover); });
     for (int i = 1; i <= Gallery::kArchitectureCount; ++i) {
         writer.add(QStringLiteral("carousel/architecture/architecture_%1.png").arg(i),
-            [&gallery, i] { return gallery.architecture(i, kPicture); });
+                   [&gallery, i] { return gallery.architecture(i, kPicture); });
     }
     for (int i = 1; i <= Gallery::kLandscapingCount; ++i) {
         writer.add(QStringLiteral("carousel/landscaping/landscaping_%1.png").arg(i),
-            [&gallery, i] { return gallery.landscaping(i, kPicture); });
+                   [&gallery, i] { return gallery.landscaping(i, kPicture); });
     }
 
     writer.add(QStringLiteral("image/logo.png"), [] { return marlowen::demo::drawLogo(); });
@@ -233,6 +233,6 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "marlowen-demo-assets: cannot write %s\n", qPrintable(failure));
     }
     std::printf("marlowen-demo-assets: %zu pictures in %s (%lld ms)\n", writer.size(), qPrintable(assets),
-        static_cast<long long>(timer.elapsed()));
+                static_cast<long long>(timer.elapsed()));
     return failures.isEmpty() ? 0 : 1;
 }

@@ -75,8 +75,15 @@ struct Kind {
 };
 
 constexpr Kind kKinds[]{
-    {1, true, false, 24.6}, {1, false, false, 36.8}, {2, false, true, 44.2}, {2, false, false, 58.4}, {3, false, false, 78.9},
-    {1, false, false, 38.1}, {3, false, true, 64.5}, {4, false, false, 104.3}, {2, false, false, 61.7},
+    {1, true, false, 24.6},
+    {1, false, false, 36.8},
+    {2, false, true, 44.2},
+    {2, false, false, 58.4},
+    {3, false, false, 78.9},
+    {1, false, false, 38.1},
+    {3, false, true, 64.5},
+    {4, false, false, 104.3},
+    {2, false, false, 61.7},
 };
 
 double roomFactor(const Layout& layout)

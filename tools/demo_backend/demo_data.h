@@ -64,7 +64,8 @@ struct Layout {
 // Which texts the data set carries: the demo quarter's own, or the longest a back-end may
 // send (house and section names, metro stations, completion stages, and prices a hundred
 // thousand times larger), which layouts must hold inside their boxes.
-enum class Texts { Demo, Long };
+enum class Texts { Demo,
+                   Long };
 
 class DemoData {
 public:

@@ -3,10 +3,10 @@
 #include <httplib.h>
 
 #include <charconv>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
-#include <chrono>
 #include <optional>
 #include <string>
 #include <thread>

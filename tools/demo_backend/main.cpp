@@ -165,7 +165,8 @@ void logRequest(const httplib::Request& request, const httplib::Response& respon
     if (const std::size_t query{request.target.find('?')}; query != std::string::npos) {
         line += request.target.substr(query);
     }
-    std::cout << line + ' ' + std::to_string(response.status) + ' ' + bytes + '\n' << std::flush;
+    std::cout << line + ' ' + std::to_string(response.status) + ' ' + bytes + '\n'
+              << std::flush;
 }
 
 } // namespace
@@ -178,7 +179,7 @@ int main(int argc, char** argv)
     marlowen::demo::Texts texts{marlowen::demo::Texts::Demo};
     marlowen::demo::FaultOptions faults;
     static const std::set<std::string> kValueOptions{"--port", "--scale", "--texts", "--delay-ms", "--status", "--content-type", "--body",
-        "--malformed", "--trickle-ms", "--pad-to"};
+                                                     "--malformed", "--trickle-ms", "--pad-to"};
     for (int i{1}; i < argc; ++i) {
         const std::string option{argv[i]};
         if (option == "--help" || option == "-h") {

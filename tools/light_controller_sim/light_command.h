@@ -11,7 +11,7 @@ namespace marlowen::lightsim {
 // form appends a 0 to the channel, so "F160C0;" is the down group of 16 or, read plainly,
 // channel 160: the controller keys its state by the channel as sent and both readings are shown.
 struct LightCommand {
-    std::string raw; // the command as received, ";" included
+    std::string raw;     // the command as received, ";" included
     std::string channel; // decimal digits as sent; "999" for all lights
     bool on{false};
 

@@ -2,17 +2,17 @@
 // standard input), for plan designers. The restyled text goes to standard output; with --png
 // it is also drawn the way the plan view draws it (librsvg, no reference outside the text
 // loaded). Exit status: 0 done, 1 the plan fails, 2 bad arguments.
+#include "marlowen_version.h"
 #include "services/converter_svg_to_png.h"
 #include "services/plan_drawing.h"
-#include "marlowen_version.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <QLoggingCategory>
-#include <QSizeF>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QSizeF>
 #include <QTimer>
 
 #include <algorithm>

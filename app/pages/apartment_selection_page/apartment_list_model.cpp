@@ -55,8 +55,12 @@ QVariant ApartmentListModel::data(const QModelIndex& index, int role) const
 QHash<int, QByteArray> ApartmentListModel::roleNames() const
 {
     return {
-        {ApartmentIdRole, "apartmentId"}, {TitleRole, "title"},         {AreaTextRole, "areaText"},
-        {PriceTextRole, "priceText"},     {BigLayoutRole, "bigLayout"}, {InformationRowRole, "informationRow"},
+        {ApartmentIdRole, "apartmentId"},
+        {TitleRole, "title"},
+        {AreaTextRole, "areaText"},
+        {PriceTextRole, "priceText"},
+        {BigLayoutRole, "bigLayout"},
+        {InformationRowRole, "informationRow"},
     };
 }
 

@@ -115,7 +115,7 @@ QStringList ChipFilterState::labels() const
 void ChipFilterState::build()
 {
     isSelectItemBuildList();
-    if (const FilterModel* stored{storedChoices(holder_)}) {
+    if (const FilterModel * stored{storedChoices(holder_)}) {
         if (kind_ == Kind::Building) {
             if (stored->buildings) {
                 selectedItems_ = stored->buildings;

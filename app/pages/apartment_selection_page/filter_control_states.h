@@ -56,7 +56,8 @@ class ChipFilterState : public FilterRowState {
     Q_PROPERTY(QStringList labels READ labels NOTIFY chipsChanged)
     Q_PROPERTY(QList<bool> isSelectItem READ isSelectItem NOTIFY chipsChanged)
 public:
-    enum class Kind { Building, Room };
+    enum class Kind { Building,
+                      Room };
     Q_ENUM(Kind)
 
     explicit ChipFilterState(QObject* parent = nullptr);
@@ -115,7 +116,8 @@ class RangeFilterState : public FilterRowState {
     Q_PROPERTY(double lowerValue READ lowerValue NOTIFY textsChanged)
     Q_PROPERTY(double upperValue READ upperValue NOTIFY textsChanged)
 public:
-    enum class Kind { Price, Floor };
+    enum class Kind { Price,
+                      Floor };
     Q_ENUM(Kind)
 
     explicit RangeFilterState(QObject* parent = nullptr);

@@ -31,7 +31,9 @@ class VideoPlayerState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString assetsRoot READ assetsRoot WRITE setAssetsRoot NOTIFY assetsRootChanged)
     Q_PROPERTY(QWindow* window READ window WRITE setWindow NOTIFY windowChanged)
 public:
-    enum class CentreIcon { None, Play, Pause };
+    enum class CentreIcon { None,
+                            Play,
+                            Pause };
     Q_ENUM(CentreIcon)
 
     static constexpr auto kVideoUri = "asset:///assets/video/marlowen.mp4";

@@ -24,7 +24,7 @@ class AnimatedMenuState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(marlowen::WritePortCommandCubit* writePortCommandCubit READ writePortCommandCubit WRITE setWritePortCommandCubit NOTIFY
-            holdersChanged)
+                   holdersChanged)
     Q_PROPERTY(marlowen::ColorLightCubit* colorLightCubit READ colorLightCubit WRITE setColorLightCubit NOTIFY holdersChanged)
     Q_PROPERTY(bool expanded READ expanded NOTIFY expandedChanged)
     Q_PROPERTY(bool residentialFlag READ residentialFlag NOTIFY flagsChanged)

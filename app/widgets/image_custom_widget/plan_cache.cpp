@@ -3,8 +3,8 @@
 #include "services/converter_svg_to_png.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QCoro/QCoroFuture>
+#include <QCryptographicHash>
 #include <QPointer>
 #include <QPromise>
 #include <QThreadPool>
@@ -110,8 +110,7 @@ QCoro::Task<PlanOutcome> PlanLoads::load(QString url, KnownPlan known)
 {
     // Requesters that know different versions of the plan (or none) need answers of their own.
     const QString key{known.isEmpty() ? url
-                                      : url + QStringLiteral("\n") + QString::fromLatin1(known.validators.etag + '\n' + known.validators.lastModified + '\n'
-                                                                                            + known.digest.toHex())};
+                                      : url + QStringLiteral("\n") + QString::fromLatin1(known.validators.etag + '\n' + known.validators.lastModified + '\n' + known.digest.toHex())};
     QFuture<PlanOutcome> future{underway_.value(key)};
     if (!underway_.contains(key)) {
         auto promise{std::make_shared<QPromise<PlanOutcome>>()};

@@ -12,8 +12,8 @@
 
 #include <atomic>
 #include <list>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 class QThreadPool;

@@ -1,8 +1,8 @@
 #include "widgets/image_custom_widget/svg_image_view.h"
 
+#include "services/plan_drawing.h"
 #include "widgets/image_custom_widget/bloc/convert_svg_bloc.h"
 #include "widgets/image_custom_widget/plan_cache.h"
-#include "services/plan_drawing.h"
 
 #include <QQuickWindow>
 #include <QSGImageNode>

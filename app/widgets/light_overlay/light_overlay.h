@@ -10,7 +10,7 @@ class ColorLightCubit;
 class LightRecord;
 class WritePortCommandCubit;
 
-}
+} // namespace marlowen
 Q_MOC_INCLUDE("widgets/light_overlay/light_record.h")
 Q_MOC_INCLUDE("pages/main_page/bloc/color_light_cubit.h")
 Q_MOC_INCLUDE("services/write_port_command_cubit.h")

@@ -27,9 +27,9 @@ public:
     static constexpr qreal kGap{6};
 
     struct Marker {
-        QRectF pill;       // at its anchor
-        QSizeF card;       // the card's size when it is open
-        qreal cardGap{0};  // between the pill and its card
+        QRectF pill;      // at its anchor
+        QSizeF card;      // the card's size when it is open
+        qreal cardGap{0}; // between the pill and its card
         bool cardOpen{false};
     };
     struct Placement {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 #include <QPointF>
+#include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
 class QQuickItem;
@@ -57,7 +57,6 @@ private Q_SLOTS:
     void refresh();
 
 private:
-
     QPointer<QQuickItem> keyboard_;
     QPointer<QQuickWindow> window_;
     bool shown_{false};

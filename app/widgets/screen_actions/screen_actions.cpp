@@ -1,7 +1,7 @@
 #include "widgets/screen_actions/screen_actions.h"
 
-#include "core/bloc_scope.h"
 #include "blocs.h"
+#include "core/bloc_scope.h"
 #include "pages/main_page/bloc/color_light_cubit.h"
 #include "routers/navigation.h"
 #include "routers/router.h"

@@ -12,10 +12,10 @@ inline constexpr int kMarlowenEntryAbiVersion = 1;
 
 struct MarlowenEngineContext {
     int abiVersion;
-    QQmlEngine* engine;   // owned by the host; lives until the window is closed
-    QQuickWindow* window; // the top-level window the engine draws into
+    QQmlEngine* engine;     // owned by the host; lives until the window is closed
+    QQuickWindow* window;   // the top-level window the engine draws into
     const char* assetsPath; // absolute path of data/ui_assets, UTF-8
-    int argc;             // the program's arguments without the program path, UTF-8
+    int argc;               // the program's arguments without the program path, UTF-8
     const char* const* argv;
 };
 

@@ -16,8 +16,7 @@ namespace marlowen::demo {
 
 namespace {
 
-const QColor kCarPaints[]{{0xEE, 0xEE, 0xEA}, {0x2E, 0x34, 0x3C}, {0x8E, 0x95, 0x9C}, {0x3D, 0x5A, 0x80},
-    {0x8B, 0x32, 0x2E}, {0xC8, 0xC2, 0xB4}};
+const QColor kCarPaints[]{{0xEE, 0xEE, 0xEA}, {0x2E, 0x34, 0x3C}, {0x8E, 0x95, 0x9C}, {0x3D, 0x5A, 0x80}, {0x8B, 0x32, 0x2E}, {0xC8, 0xC2, 0xB4}};
 
 [[nodiscard]] QColor carPaint(RandomSource& rng)
 {
@@ -95,9 +94,9 @@ void addStreetFronts(Scene& scene, std::uint64_t seed, bool night, double darken
 {
     RandomSource rng{seed};
     const FacadeStyle leftStyles[]{FacadeStyle::WhiteBalconies, FacadeStyle::Brick, FacadeStyle::Stone,
-        FacadeStyle::Terracotta, FacadeStyle::WhiteBalconies, FacadeStyle::Graphite};
+                                   FacadeStyle::Terracotta, FacadeStyle::WhiteBalconies, FacadeStyle::Graphite};
     const FacadeStyle rightStyles[]{FacadeStyle::Stone, FacadeStyle::Graphite, FacadeStyle::WhiteBalconies,
-        FacadeStyle::Brick, FacadeStyle::Terracotta, FacadeStyle::Stone};
+                                    FacadeStyle::Brick, FacadeStyle::Terracotta, FacadeStyle::Stone};
     for (const double side : {-1.0, 1.0}) {
         double y{-5};
         for (int i = 0; y < 320; ++i) {
@@ -105,8 +104,8 @@ void addStreetFronts(Scene& scene, std::uint64_t seed, bool night, double darken
             const auto style{side < 0 ? leftStyles[i % 6] : rightStyles[i % 6]};
             const double x0{side < 0 ? -34.0 : 12.0};
             addBlock(scene, footprint(x0, y, x0 + 22, y + length), rng.between(side < 0 ? 6 : 5, side < 0 ? 10 : 9),
-                buildingLook(style, rng.next(), 24, night, darkening, lit,
-                    i % 2 == 0 ? ShopfrontStyle::Cafe : ShopfrontStyle::Retail));
+                     buildingLook(style, rng.next(), 24, night, darkening, lit,
+                                  i % 2 == 0 ? ShopfrontStyle::Cafe : ShopfrontStyle::Retail));
             y += length + rng.range(0, 3);
         }
     }
@@ -153,7 +152,7 @@ QImage towerDusk(QSize size)
         pave(scene, -40, -30, 40, 55, Surface::Granite, 31, 6);
         addBlock(scene, footprint(-12, 55, 18, 85), 38, buildingLook(FacadeStyle::GlassTower, 32, 20, true, 0.5, 0.62));
         addBlock(scene, footprint(-80, 10, -30, 60), 9,
-            buildingLook(FacadeStyle::Brick, 33, 20, true, 0.45, 0.5, ShopfrontStyle::Cafe));
+                 buildingLook(FacadeStyle::Brick, 33, 20, true, 0.45, 0.5, ShopfrontStyle::Cafe));
         addBlock(scene, footprint(34, 20, 75, 70), 14, buildingLook(FacadeStyle::WhiteBalconies, 34, 20, true, 0.45, 0.45));
         addBlock(scene, footprint(-45, 110, -5, 150), 22, buildingLook(FacadeStyle::Terracotta, 35, 16, true, 0.5, 0.5));
         addBlock(scene, footprint(40, 120, 80, 160), 28, buildingLook(FacadeStyle::GlassTower, 36, 16, true, 0.5, 0.5));
@@ -163,7 +162,7 @@ QImage towerDusk(QSize size)
         }
         for (int i = 0; i < 6; ++i) {
             addTree(scene, {i % 2 == 0 ? -16.0 : 22.0, 6.0 + i * 7, 0},
-                parkTree(rng, 1.0, QColor{0x3E, 0x4E, 0x3A}));
+                    parkTree(rng, 1.0, QColor{0x3E, 0x4E, 0x3A}));
         }
         for (int i = 0; i < 14; ++i) {
             addPerson(scene, {rng.range(-12, 16), rng.range(2, 45), 0}, rng.next());
@@ -227,7 +226,7 @@ QImage lobby(QSize size)
         constexpr double depth{24};
         constexpr double h{5.4};
         scene.addGround(groundRect(-w, -3, w, depth), textured(surfaceTexture(Surface::Marble, 41), QColor{0xE6, 0xE1, 0xD6}),
-            {}, 3);
+                        {}, 3);
         // A rug under the seating.
         scene.addGround(groundRect(-5.2, 7, -0.6, 12, 0.01), flat(QColor{0x8C, 0x7B, 0x68}), {}, 0);
         scene.addGround(groundRect(-5.0, 7.2, -0.8, 11.8, 0.012), flat(QColor{0xA8, 0x97, 0x80}), {}, 0);
@@ -235,13 +234,13 @@ QImage lobby(QSize size)
         scene.addBackdrop({{-w, -3, h}, {w, -3, h}, {w, depth, h}, {-w, depth, h}}, flat(QColor{0xF1, 0xEF, 0xEA}));
         const auto timber{surfaceTexture(Surface::Deck, 42, 60)};
         scene.addBackdrop({{-w, depth, 0}, {w, depth, 0}, {w, depth, h}, {-w, depth, h}},
-            textured(timber, QColor{0xA5, 0x76, 0x4E}), TextureFrame{.origin = {-w, depth, h}, .uDir = {0, 0, -1}, .vDir = {1, 0, 0}});
+                          textured(timber, QColor{0xA5, 0x76, 0x4E}), TextureFrame{.origin = {-w, depth, h}, .uDir = {0, 0, -1}, .vDir = {1, 0, 0}});
         const auto stone{surfaceTexture(Surface::Granite, 43, 50)};
         scene.addBackdrop({{w, -3, 0}, {w, depth, 0}, {w, depth, h}, {w, -3, h}},
-            textured(stone, QColor{0xC9, 0xC2, 0xB6}), TextureFrame{.origin = {w, -3, h}, .uDir = {0, 1, 0}, .vDir = {0, 0, -1}});
+                          textured(stone, QColor{0xC9, 0xC2, 0xB6}), TextureFrame{.origin = {w, -3, h}, .uDir = {0, 1, 0}, .vDir = {0, 0, -1}});
         scene.addBackdrop({{-w, depth, 0}, {-w, -3, 0}, {-w, -3, h}, {-w, depth, h}},
-            Material{.colour = QColor{0xC8, 0xD8, 0xE0}, .texture = gardenView(44), .emissive = true},
-            TextureFrame{.origin = {-w, depth, h}, .uDir = {0, -1, 0}, .vDir = {0, 0, -1}});
+                          Material{.colour = QColor{0xC8, 0xD8, 0xE0}, .texture = gardenView(44), .emissive = true},
+                          TextureFrame{.origin = {-w, depth, h}, .uDir = {0, -1, 0}, .vDir = {0, 0, -1}});
         // Mullions and a ceiling lit by light lines.
         const Material metal{flat(QColor{0x3A, 0x3C, 0x40})};
         for (double y = -3; y <= depth; y += 2.7) {
@@ -249,26 +248,25 @@ QImage lobby(QSize size)
         }
         scene.addBox({-w, -3, 2.9}, {-w + 0.1, depth, 2.98}, metal, metal, false);
         for (double x = -4.5; x <= 4.5; x += 3) {
-            scene.addPanel({{x - 0.08, -3, h - 0.02}, {x + 0.08, -3, h - 0.02}, {x + 0.08, depth, h - 0.02},
-                               {x - 0.08, depth, h - 0.02}},
-                flat(QColor{0xFF, 0xF8, 0xEA}, true));
+            scene.addPanel({{x - 0.08, -3, h - 0.02}, {x + 0.08, -3, h - 0.02}, {x + 0.08, depth, h - 0.02}, {x - 0.08, depth, h - 0.02}},
+                           flat(QColor{0xFF, 0xF8, 0xEA}, true));
         }
         // An art panel on the stone wall.
         scene.addPanel({{w - 0.02, 6, 1.1}, {w - 0.02, 11, 1.1}, {w - 0.02, 11, 3.9}, {w - 0.02, 6, 3.9}},
-            flat(QColor{0x2F, 0x5D, 0x4E}, true));
+                       flat(QColor{0x2F, 0x5D, 0x4E}, true));
         scene.addPanel({{w - 0.03, 6.6, 1.6}, {w - 0.03, 8.6, 1.6}, {w - 0.03, 8.6, 3.4}, {w - 0.03, 6.6, 3.4}},
-            flat(QColor{0xD9, 0xA0, 0x6C}, true));
+                       flat(QColor{0xD9, 0xA0, 0x6C}, true));
         scene.addPanel({{w - 0.03, 8.9, 2.2}, {w - 0.03, 10.4, 2.2}, {w - 0.03, 10.4, 3.4}, {w - 0.03, 8.9, 3.4}},
-            flat(QColor{0xE8, 0xE2, 0xD2}, true));
+                       flat(QColor{0xE8, 0xE2, 0xD2}, true));
         // Reception desk with a backlit wall behind it.
         const Material oak{flat(QColor{0xB0, 0x86, 0x5C})};
         const Material whiteTop{flat(QColor{0xF3, 0xF1, 0xEC})};
         scene.addBox({-2.4, 18.5, 0}, {2.4, 19.6, 1.05}, oak, whiteTop);
         scene.addBox({-2.5, 18.4, 1.05}, {2.5, 19.7, 1.12}, whiteTop, whiteTop);
         scene.addPanel({{-3.2, depth - 0.02, 1.2}, {3.2, depth - 0.02, 1.2}, {3.2, depth - 0.02, 3.6}, {-3.2, depth - 0.02, 3.6}},
-            flat(QColor{0xEE, 0xE3, 0xCF}, true));
+                       flat(QColor{0xEE, 0xE3, 0xCF}, true));
         scene.addPanel({{-0.5, depth - 0.04, 2.0}, {0.5, depth - 0.04, 2.0}, {0.0, depth - 0.04, 2.9}},
-            flat(QColor{0x2F, 0x5D, 0x4E}, true));
+                       flat(QColor{0x2F, 0x5D, 0x4E}, true));
         // Sofas around a low table.
         const Material fabric{flat(QColor{0xC9, 0xBF, 0xB0})};
         const Material fabricDark{flat(QColor{0x5E, 0x6B, 0x72})};
@@ -282,8 +280,7 @@ QImage lobby(QSize size)
         for (const Vec3 at : {Vec3{5.8, 4, 0}, Vec3{5.8, 15, 0}, Vec3{-5.8, 16, 0}, Vec3{5.6, 21, 0}}) {
             scene.addPrism(groundCircle(at, 0.45, 14), {0, 0, 0.7}, pot, flat(QColor{0x4A, 0x3A, 0x2E}));
             addTree(scene, at + Vec3{0, 0, 0.7},
-                TreeLook{.kind = TreeKind::Round, .height = 1.9, .crownRadius = 0.65, .foliage = QColor{0x4E, 0x7E, 0x44},
-                    .seed = rng.next()});
+                    TreeLook{.kind = TreeKind::Round, .height = 1.9, .crownRadius = 0.65, .foliage = QColor{0x4E, 0x7E, 0x44}, .seed = rng.next()});
         }
         // Pendant lights over the seating.
         for (const double x : {-4.0, -2.0}) {
@@ -294,8 +291,8 @@ QImage lobby(QSize size)
                 p.setPen(Qt::NoPen);
                 p.setBrush(QColor{0xD9, 0xB0, 0x6A});
                 p.drawChord(QRectF{c.base.x() - 0.3 * c.pxPerMetre, c.base.y() - 0.25 * c.pxPerMetre, 0.6 * c.pxPerMetre,
-                                0.5 * c.pxPerMetre},
-                    0, 180 * 16);
+                                   0.5 * c.pxPerMetre},
+                            0, 180 * 16);
             });
         }
         addPerson(scene, {0.6, 20.3, 0}, 45);
@@ -324,8 +321,7 @@ QImage facadeCloseUp(QSize size)
         size, shot,
         [](Scene& scene, double) {
             scene.addGround(groundRect(-200, -50, 200, 300), flat(QColor{0xB0, 0xAC, 0xA4}), {}, 0);
-            addBlock(scene, footprint(-40, 18, 14, 40), 13, buildingLook(FacadeStyle::WhiteBalconies, 51, 44, false, 0, 0,
-                                                                ShopfrontStyle::Cafe));
+            addBlock(scene, footprint(-40, 18, 14, 40), 13, buildingLook(FacadeStyle::WhiteBalconies, 51, 44, false, 0, 0, ShopfrontStyle::Cafe));
             addBlock(scene, footprint(24, 46, 52, 72), 10, buildingLook(FacadeStyle::Graphite, 52, 30));
             addBlock(scene, footprint(-30, 60, 8, 90), 18, buildingLook(FacadeStyle::Terracotta, 53, 24));
         },
@@ -336,11 +332,9 @@ QImage facadeCloseUp(QSize size)
                 QPainter lp{&leaves};
                 lp.setRenderHint(QPainter::Antialiasing);
                 const double m{big.width() / 14.0};
-                SpriteContext context{.base = QPointF{big.width() * 0.02, big.height() * 1.25}, .pxPerMetre = m,
-                    .lightFromLeft = -0.6};
+                SpriteContext context{.base = QPointF{big.width() * 0.02, big.height() * 1.25}, .pxPerMetre = m, .lightFromLeft = -0.6};
                 paintTree(lp, context,
-                    TreeLook{.kind = TreeKind::Round, .height = 9, .crownRadius = 3.6, .foliage = QColor{0x5F, 0x8C, 0x42},
-                        .seed = 55});
+                          TreeLook{.kind = TreeKind::Round, .height = 9, .crownRadius = 3.6, .foliage = QColor{0x5F, 0x8C, 0x42}, .seed = 55});
             }
             blurImage(leaves, big.width() / 500);
             painter.drawImage(0, 0, leaves);
@@ -393,9 +387,8 @@ QImage entrance(QSize size)
         scene.addBuilding(body, {}, 4.6, 30, textured(stone.facade, QColor{0xD9, 0xCD, 0xB5}), flat(stone.roof), true);
         // The lobby glows through a tall glass front under a canopy.
         scene.addPanel({{-5.5, 13.97, 0}, {5.5, 13.97, 0}, {5.5, 13.97, 4.4}, {-5.5, 13.97, 4.4}},
-            Material{.colour = QColor{0xF5, 0xD2, 0x9A}, .texture = shopfrontTexture(ShopfrontStyle::Lobby, true, 40, 73),
-                .emissive = true},
-            TextureFrame{.origin = {-6, 13.97, 4.5}, .uDir = {1, 0, 0}, .vDir = {0, 0, -1}});
+                       Material{.colour = QColor{0xF5, 0xD2, 0x9A}, .texture = shopfrontTexture(ShopfrontStyle::Lobby, true, 40, 73), .emissive = true},
+                       TextureFrame{.origin = {-6, 13.97, 4.5}, .uDir = {1, 0, 0}, .vDir = {0, 0, -1}});
         const Material dark{flat(QColor{0x2C, 0x2E, 0x32})};
         scene.addBox({-6.5, 9.5, 4.4}, {6.5, 14, 4.75}, dark, dark, true);
         for (double x = -5; x <= 5; x += 2.5) {
@@ -412,8 +405,7 @@ QImage entrance(QSize size)
         for (const double x : {-9.0, 9.0}) {
             scene.addBox({x - 1.2, 9, 0}, {x + 1.2, 12.5, 0.75}, planter, flat(QColor{0x3A, 0x2C, 0x22}));
             addShrub(scene, {x, 10.7, 0.75}, 1.0, QColor{0x4A, 0x6B, 0x3E}, rng.next());
-            addTree(scene, {x, 10.7, 0.75}, TreeLook{.kind = TreeKind::Columnar, .height = 5.5, .crownRadius = 1.3,
-                                                .foliage = QColor{0x3E, 0x5A, 0x38}, .seed = rng.next()});
+            addTree(scene, {x, 10.7, 0.75}, TreeLook{.kind = TreeKind::Columnar, .height = 5.5, .crownRadius = 1.3, .foliage = QColor{0x3E, 0x5A, 0x38}, .seed = rng.next()});
         }
         for (double y = -2; y < 9; y += 3.5) {
             addBollard(scene, {-3.5, y, 0}, true);
@@ -602,18 +594,18 @@ QImage embankment(QSize size)
             addTree(scene, {10, y + rng.range(-1, 1), 0}, parkTree(rng, 1.05));
         }
         const FacadeStyle styles[]{FacadeStyle::WhiteBalconies, FacadeStyle::Terracotta, FacadeStyle::Brick,
-            FacadeStyle::WhiteBalconies, FacadeStyle::Stone};
+                                   FacadeStyle::WhiteBalconies, FacadeStyle::Stone};
         double y{-10};
         for (int i = 0; y < 320; ++i) {
             const double length{rng.range(34, 52)};
             addBlock(scene, footprint(20, y, 44, y + length), rng.between(9, 15),
-                buildingLook(styles[i % 5], rng.next(), 20, false, 0, 0, ShopfrontStyle::Cafe));
+                     buildingLook(styles[i % 5], rng.next(), 20, false, 0, 0, ShopfrontStyle::Cafe));
             y += length + rng.range(6, 12);
         }
         // The far bank: a low line of houses across the water.
         for (double fy = -40; fy < 700; fy += rng.range(30, 50)) {
             addBlock(scene, footprint(-330, fy, -300, fy + rng.range(22, 34)), rng.between(6, 12),
-                buildingLook(FacadeStyle::Plain, rng.next(), 8, false, 0, 0, ShopfrontStyle::Lobby, false));
+                     buildingLook(FacadeStyle::Plain, rng.next(), 8, false, 0, 0, ShopfrontStyle::Lobby, false));
         }
         for (int i = 0; i < 26; ++i) {
             addPerson(scene, {rng.range(-4, 5), rng.range(2, 140), 0}, rng.next());
@@ -642,8 +634,7 @@ QImage mistyMorning(QSize size)
         RandomSource rng{121};
         scene.addGround(groundRect(-400, -60, 400, 600), flat(QColor{0x9E, 0xA8, 0x8E}), {}, 0);
         pave(scene, -80, -20, 80, 60, Surface::Grass, 121, 6);
-        const std::vector<Vec3> pond{{-60, 6, 0.01}, {-20, 3, 0.01}, {30, 5, 0.01}, {70, 10, 0.01}, {70, 46, 0.01},
-            {-60, 44, 0.01}};
+        const std::vector<Vec3> pond{{-60, 6, 0.01}, {-20, 3, 0.01}, {30, 5, 0.01}, {70, 10, 0.01}, {70, 46, 0.01}, {-60, 44, 0.01}};
         scene.addGround(pond, textured(surfaceTexture(Surface::Water, 122), QColor{0x8F, 0xA8, 0xB4}), {}, 8);
         scene.setWater(Scene::Water{.polygons = {pond}, .reflectivity = 0.7, .ripple = 1.5});
         addBlock(scene, footprint(-70, 90, -40, 120), 26, buildingLook(FacadeStyle::GlassTower, 123, 16));
@@ -654,15 +645,13 @@ QImage mistyMorning(QSize size)
         for (int i = 0; i < 40; ++i) {
             const double x{rng.range(-120, 120)};
             addTree(scene, {x, rng.range(50, 85), 0},
-                TreeLook{.kind = rng.chance(0.3) ? TreeKind::Conifer : TreeKind::Round, .height = rng.range(8, 14),
-                    .crownRadius = rng.range(2.5, 4), .foliage = QColor{0x56, 0x70, 0x50}, .seed = rng.next()});
+                    TreeLook{.kind = rng.chance(0.3) ? TreeKind::Conifer : TreeKind::Round, .height = rng.range(8, 14), .crownRadius = rng.range(2.5, 4), .foliage = QColor{0x56, 0x70, 0x50}, .seed = rng.next()});
         }
         for (int i = 0; i < 30; ++i) {
             addGrassClump(scene, {rng.range(-60, 60), rng.range(1, 4), 0}, rng.range(0.7, 1.2), QColor{0x8A, 0x98, 0x62},
-                rng.next(), true);
+                          rng.next(), true);
         }
-        addTree(scene, {-16, 0, 0}, TreeLook{.kind = TreeKind::Willow, .height = 11, .crownRadius = 4.5,
-                                        .foliage = QColor{0x7A, 0x96, 0x58}, .seed = 128});
+        addTree(scene, {-16, 0, 0}, TreeLook{.kind = TreeKind::Willow, .height = 11, .crownRadius = 4.5, .foliage = QColor{0x7A, 0x96, 0x58}, .seed = 128});
         addPerson(scene, {8, 1, 0}, 129);
     });
 }
@@ -694,8 +683,8 @@ QImage retailEvening(QSize size)
                 const double length{rng.range(18, 30)};
                 const double x0{side < 0 ? -32.0 : 10.0};
                 addBlock(scene, footprint(x0, y, x0 + 22, y + length), rng.between(5, 7),
-                    buildingLook(styles[(i + (side > 0 ? 2 : 0)) % 4], rng.next(), 24, true, 0.4, 0.5,
-                        i % 2 == 0 ? ShopfrontStyle::Cafe : ShopfrontStyle::Retail));
+                         buildingLook(styles[(i + (side > 0 ? 2 : 0)) % 4], rng.next(), 24, true, 0.4, 0.5,
+                                      i % 2 == 0 ? ShopfrontStyle::Cafe : ShopfrontStyle::Retail));
                 y += length;
             }
         }

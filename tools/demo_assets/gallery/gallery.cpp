@@ -38,7 +38,7 @@ TexturePtr SiteBackdrop::ground() const
 {
     std::call_once(groundOnce_, [this] {
         ground_ = std::make_shared<Texture>(livelier(site_.renderGround(kSiteBounds, kGroundScale)),
-            kMetresPerPlanPixel / kGroundScale);
+                                            kMetresPerPlanPixel / kGroundScale);
     });
     return ground_;
 }

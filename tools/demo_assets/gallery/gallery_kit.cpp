@@ -18,7 +18,7 @@ namespace {
 
 // Adds a box given in local coordinates, turned by `heading` about `at`.
 void addLocalBox(Scene& scene, Vec3 at, double heading, Vec3 low, Vec3 high, const Material& sides,
-    const Material& top, bool shadow = true)
+                 const Material& top, bool shadow = true)
 {
     std::vector<Vec3> base{{low.x, low.y, low.z}, {high.x, low.y, low.z}, {high.x, high.y, low.z}, {low.x, high.y, low.z}};
     for (auto& p : base) {
@@ -72,17 +72,15 @@ void pave(Scene& scene, double x0, double y0, double x1, double y1, Surface surf
 
 TreeLook parkTree(RandomSource& rng, double scale, QColor foliage)
 {
-    return TreeLook{.kind = TreeKind::Round, .height = rng.range(8, 10.5) * scale,
-        .crownRadius = rng.range(2.6, 3.3) * scale, .foliage = foliage.lighter(rng.between(92, 110)), .seed = rng.next()};
+    return TreeLook{.kind = TreeKind::Round, .height = rng.range(8, 10.5) * scale, .crownRadius = rng.range(2.6, 3.3) * scale, .foliage = foliage.lighter(rng.between(92, 110)), .seed = rng.next()};
 }
 
 BuildingLook buildingLook(FacadeStyle style, std::uint64_t seed, double pxPerMetre, bool night, double darkening,
-    double lit, ShopfrontStyle shop, bool withShop)
+                          double lit, ShopfrontStyle shop, bool withShop)
 {
     return BuildingLook{.style = style,
-        .facade = facadeTexture({.style = style, .night = night, .litShare = lit, .nightDarkening = darkening,
-            .pxPerMetre = pxPerMetre, .bays = 6, .floors = night ? 8 : 4, .seed = seed}),
-        .groundFloor = withShop ? shopfrontTexture(shop, night, pxPerMetre, seed + 1) : TexturePtr{}};
+                        .facade = facadeTexture({.style = style, .night = night, .litShare = lit, .nightDarkening = darkening, .pxPerMetre = pxPerMetre, .bays = 6, .floors = night ? 8 : 4, .seed = seed}),
+                        .groundFloor = withShop ? shopfrontTexture(shop, night, pxPerMetre, seed + 1) : TexturePtr{}};
 }
 
 void addCar(Scene& scene, Vec3 at, double heading, const QColor& paint)
@@ -127,7 +125,7 @@ void addBlock(Scene& scene, const QPolygonF& footprint, int floors, const Buildi
     const double height{floors * 3.0};
     // Only the upper part casts the shadow; it reaches the ground from the full height anyway.
     scene.addBuilding(footprint, {}, base, height, look.facade ? textured(look.facade, wall) : flat(wall),
-        flat(look.roof), true);
+                      flat(look.roof), true);
 }
 
 QImage renderShot(QSize size, const ShotSetup& setup, const SceneBuilder& build, const Overlay& overlay)
@@ -138,7 +136,7 @@ QImage renderShot(QSize size, const ShotSetup& setup, const SceneBuilder& build,
         paintSky(painter, big, camera.horizonY(), setup.sky, setup.seed, setup.sunX);
         if (setup.skyline.alpha() > 0) {
             paintSkyline(painter, big, camera.horizonY(), setup.skyline, setup.seed + 17,
-                big.height() * setup.skylineHeight, setup.sky == SkyStyle::Night || setup.sky == SkyStyle::Dusk);
+                         big.height() * setup.skylineHeight, setup.sky == SkyStyle::Night || setup.sky == SkyStyle::Dusk);
         }
         Scene scene{camera, setup.lighting};
         build(scene, big.width() / 1600.0);

@@ -40,7 +40,7 @@ struct BuildingLook {
 void addBlock(Scene& scene, const QPolygonF& footprint, int floors, const BuildingLook& look);
 
 [[nodiscard]] BuildingLook buildingLook(FacadeStyle style, std::uint64_t seed, double pxPerMetre = 24, bool night = false,
-    double darkening = 0.72, double lit = 0.45, ShopfrontStyle shop = ShopfrontStyle::Lobby, bool withShop = true);
+                                        double darkening = 0.72, double lit = 0.45, ShopfrontStyle shop = ShopfrontStyle::Lobby, bool withShop = true);
 
 using SceneBuilder = std::function<void(Scene&, double scale)>;
 using Overlay = std::function<void(QPainter&, QSize, const SceneCamera&)>;
@@ -63,11 +63,10 @@ struct ShotSetup {
     double skylineHeight{0.06};
 };
 
-
 // Renders a shot at `size` (supersampled). `build` fills the scene; `overlay`, if given, draws
 // on top (foreground leaves, glare).
 [[nodiscard]] QImage renderShot(QSize size, const ShotSetup& setup, const SceneBuilder& build,
-    const Overlay& overlay = {});
+                                const Overlay& overlay = {});
 
 [[nodiscard]] Lighting dayLight();
 [[nodiscard]] Lighting goldenLight();

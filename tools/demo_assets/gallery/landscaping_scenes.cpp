@@ -13,8 +13,7 @@ namespace marlowen::demo {
 
 namespace {
 
-const QColor kBlooms[]{{0xE8, 0x5D, 0x75}, {0xF4, 0xC4, 0x3F}, {0xB4, 0x7E, 0xD0}, {0xFF, 0xF6, 0xEE},
-    {0xF0, 0x8A, 0x4B}, {0xD9, 0x4F, 0x5C}};
+const QColor kBlooms[]{{0xE8, 0x5D, 0x75}, {0xF4, 0xC4, 0x3F}, {0xB4, 0x7E, 0xD0}, {0xFF, 0xF6, 0xEE}, {0xF0, 0x8A, 0x4B}, {0xD9, 0x4F, 0x5C}};
 
 [[nodiscard]] QColor bloom(RandomSource& rng)
 {
@@ -23,7 +22,7 @@ const QColor kBlooms[]{{0xE8, 0x5D, 0x75}, {0xF4, 0xC4, 0x3F}, {0xB4, 0x7E, 0xD0
 
 // A ring of points around `centre`, stretched to an ellipse and wobbled, for organic beds and ponds.
 [[nodiscard]] std::vector<Vec3> organic(Vec3 centre, double rx, double ry, RandomSource& rng, int points = 28,
-    double wobble = 0.12)
+                                        double wobble = 0.12)
 {
     std::vector<Vec3> out;
     const double phase{rng.range(0, 6.28)};
@@ -67,11 +66,11 @@ void addBackdropBuildings(Scene& scene, std::uint64_t seed, double y, bool night
 {
     RandomSource rng{seed};
     const FacadeStyle styles[]{FacadeStyle::WhiteBalconies, FacadeStyle::Terracotta, FacadeStyle::Stone,
-        FacadeStyle::Graphite, FacadeStyle::Brick};
+                               FacadeStyle::Graphite, FacadeStyle::Brick};
     for (double x = -140; x < 140; x += rng.range(40, 60)) {
         const double w{rng.range(26, 38)};
         addBlock(scene, footprint(x, y + rng.range(0, 25), x + w, y + rng.range(45, 60)), rng.between(6, 11),
-            buildingLook(styles[rng.between(0, 4)], rng.next(), 16, night, 0.5, 0.5));
+                 buildingLook(styles[rng.between(0, 4)], rng.next(), 16, night, 0.5, 0.5));
     }
 }
 
@@ -117,12 +116,10 @@ void addSwing(Scene& scene, double x, double y)
     const Material seat{flat(QColor{0xE0, 0x5A, 0x3C})};
     for (const double dx : {-1.6, 1.6}) {
         // An A-frame leg pair seen side on.
-        scene.addPrism({{x + dx - 0.06, y - 1.0, 0}, {x + dx + 0.06, y - 1.0, 0}, {x + dx + 0.06, y, 2.4},
-                           {x + dx - 0.06, y, 2.4}},
-            {0, 0.1, 0}, steel, steel);
-        scene.addPrism({{x + dx - 0.06, y + 1.0, 0}, {x + dx + 0.06, y + 1.0, 0}, {x + dx + 0.06, y + 0.1, 2.4},
-                           {x + dx - 0.06, y + 0.1, 2.4}},
-            {0, -0.1, 0}, steel, steel);
+        scene.addPrism({{x + dx - 0.06, y - 1.0, 0}, {x + dx + 0.06, y - 1.0, 0}, {x + dx + 0.06, y, 2.4}, {x + dx - 0.06, y, 2.4}},
+                       {0, 0.1, 0}, steel, steel);
+        scene.addPrism({{x + dx - 0.06, y + 1.0, 0}, {x + dx + 0.06, y + 1.0, 0}, {x + dx + 0.06, y + 0.1, 2.4}, {x + dx - 0.06, y + 0.1, 2.4}},
+                       {0, -0.1, 0}, steel, steel);
     }
     scene.addBox({x - 1.7, y - 0.06, 2.35}, {x + 1.7, y + 0.06, 2.47}, steel, steel);
     for (const double dx : {-0.7, 0.7}) {
@@ -151,7 +148,7 @@ void addPlayTower(Scene& scene, double x, double y)
     scene.addPrism({{x - 1.25, y - 1.2, 3.2}, {x + 1.25, y - 1.2, 3.2}, {x, y - 1.2, 4.1}}, {0, 2.4, 0}, roof, roof);
     // The slide runs down to the east.
     scene.addPrism({{x + 1.05, y - 0.35, 1.5}, {x + 1.05, y - 0.35, 1.62}, {x + 3.9, y - 0.35, 0.42}, {x + 3.9, y - 0.35, 0.3}},
-        {0, 0.7, 0}, slide, slide);
+                   {0, 0.7, 0}, slide, slide);
     scene.addBox({x + 3.9, y - 0.35, 0}, {x + 4.3, y + 0.35, 0.42}, slide, slide);
     // A ladder on the west side.
     for (double z = 0.3; z < 1.5; z += 0.3) {
@@ -177,10 +174,8 @@ QImage playground(QSize size)
         scene.addGround(groundRect(-300, -60, 300, 400), flat(QColor{0x86, 0xA2, 0x60}), {}, 0);
         pave(scene, -40, -20, 40, 60, Surface::Grass, 221, 6);
         pave(scene, -13, 2, 13, 26, Surface::Rubber, 222, 4);
-        scene.addGround(organic({-5, 8, 0.01}, 3.2, 2.4, rng), textured(surfaceTexture(Surface::RubberBlue, 223),
-                                                                     QColor{0x4F, 0x86, 0xA6}), {}, 4);
-        scene.addGround(organic({7, 20, 0.01}, 3.0, 2.0, rng), textured(surfaceTexture(Surface::Sand, 224),
-                                                                    QColor{0xE0, 0xCB, 0x9B}), {}, 4);
+        scene.addGround(organic({-5, 8, 0.01}, 3.2, 2.4, rng), textured(surfaceTexture(Surface::RubberBlue, 223), QColor{0x4F, 0x86, 0xA6}), {}, 4);
+        scene.addGround(organic({7, 20, 0.01}, 3.0, 2.0, rng), textured(surfaceTexture(Surface::Sand, 224), QColor{0xE0, 0xCB, 0x9B}), {}, 4);
         const Material timber{flat(QColor{0xB0, 0x82, 0x56})};
         pave(scene, -22, -20, -13, 40, Surface::Paving, 225, 5);
         addPlayTower(scene, -2, 16);
@@ -190,11 +185,11 @@ QImage playground(QSize size)
         for (int i = 0; i < 3; ++i) {
             const Vec3 at{-8.5 + i * 1.8, 5.5, 0};
             scene.addBox(at + Vec3{-0.08, -0.08, 0}, at + Vec3{0.08, 0.08, 0.45}, flat(QColor{0x55, 0x58, 0x5C}),
-                flat(QColor{0x55, 0x58, 0x5C}));
+                         flat(QColor{0x55, 0x58, 0x5C}));
             scene.addBox(at + Vec3{-0.35, -0.15, 0.45}, at + Vec3{0.35, 0.15, 0.8}, flat(riders[i]), flat(riders[i]));
         }
         scene.addPrism(groundCircle({-8, 14, 0}, 1.4, 20), {0, 0, 0.25}, flat(QColor{0xD9, 0x4F, 0x5C}),
-            flat(QColor{0xF3, 0xE4, 0xC8}));
+                       flat(QColor{0xF3, 0xE4, 0xC8}));
         // Sandpit border.
         for (const auto& [a, b] : {std::pair{Vec3{4, 18, 0}, Vec3{10, 18.3, 0.3}}, std::pair{Vec3{4, 21.7, 0}, Vec3{10, 22, 0.3}}}) {
             scene.addBox(a, b, timber, timber);
@@ -210,7 +205,7 @@ QImage playground(QSize size)
         }
         for (int i = 0; i < 10; ++i) {
             addTree(scene, {i % 2 == 0 ? -24.0 + rng.range(-2, 2) : 20.0 + rng.range(-3, 3), 4.0 + i * 4.5, 0},
-                parkTree(rng, 1.05));
+                    parkTree(rng, 1.05));
         }
         for (double x = -12; x < 13; x += 1.6) {
             addShrub(scene, {x, 28.5, 0}, 0.75, QColor{0x5C, 0x84, 0x48}, rng.next());
@@ -245,8 +240,7 @@ QImage alley(QSize size)
         for (double y = 0; y < 320; y += 8) {
             for (const double x : {-4.6, 4.6}) {
                 addTree(scene, {x + rng.range(-0.2, 0.2), y + rng.range(-0.4, 0.4), 0},
-                    TreeLook{.kind = TreeKind::Round, .height = rng.range(10, 12), .crownRadius = rng.range(3.2, 3.8),
-                        .foliage = autumn[rng.between(0, 3)], .seed = rng.next()});
+                        TreeLook{.kind = TreeKind::Round, .height = rng.range(10, 12), .crownRadius = rng.range(3.2, 3.8), .foliage = autumn[rng.between(0, 3)], .seed = rng.next()});
             }
         }
         for (double y = 6; y < 300; y += 16) {
@@ -264,8 +258,7 @@ QImage alley(QSize size)
         for (int i = 0; i < 70; ++i) {
             const double side{rng.chance(0.5) ? -1.0 : 1.0};
             addTree(scene, {side * rng.range(12, 45), rng.range(10, 320), 0},
-                TreeLook{.kind = rng.chance(0.2) ? TreeKind::Conifer : TreeKind::Round, .height = rng.range(9, 13),
-                    .crownRadius = rng.range(3, 4.2), .foliage = autumn[rng.between(0, 3)].darker(110), .seed = rng.next()});
+                    TreeLook{.kind = rng.chance(0.2) ? TreeKind::Conifer : TreeKind::Round, .height = rng.range(9, 13), .crownRadius = rng.range(3, 4.2), .foliage = autumn[rng.between(0, 3)].darker(110), .seed = rng.next()});
         }
         addBlock(scene, footprint(-120, 200, -60, 240), 10, buildingLook(FacadeStyle::Terracotta, 234, 12));
         addBlock(scene, footprint(70, 180, 130, 220), 12, buildingLook(FacadeStyle::WhiteBalconies, 235, 12));
@@ -275,7 +268,7 @@ QImage alley(QSize size)
             const double x{(rng.chance(0.5) ? -1 : 1) * rng.range(2.2, 3.2)};
             const double r{0.06};
             scene.addGround({{x - r, y - r, 0.01}, {x + r, y - r, 0.01}, {x + r, y + r, 0.01}, {x - r, y + r, 0.01}},
-                flat(autumn[rng.between(0, 3)].lighter(110)), {}, 0);
+                            flat(autumn[rng.between(0, 3)].lighter(110)), {}, 0);
         }
     });
 }
@@ -318,7 +311,7 @@ QImage fountainSquare(QSize size, bool cover)
         for (int i = 0; i < 8; ++i) {
             const double a{i * M_PI / 4};
             scene.addSprite({std::cos(a) * 4.4, 8 + std::sin(a) * 4.4, 0.35},
-                [i](QPainter& p, const SpriteContext& c) { paintFountain(p, c, 0.9, 0.7, 4, 244 + i); });
+                            [i](QPainter& p, const SpriteContext& c) { paintFountain(p, c, 0.9, 0.7, 4, 244 + i); });
         }
         for (int i = 0; i < 10; ++i) {
             const double a{i * 2 * M_PI / 10 + 0.3};
@@ -341,7 +334,7 @@ QImage fountainSquare(QSize size, bool cover)
             addPerson(scene, {std::cos(a) * r, 8 + std::sin(a) * r, 0}, rng.next());
         }
         addBlock(scene, footprint(-60, 34, -12, 60), 9,
-            buildingLook(FacadeStyle::Terracotta, 245, 20, true, 0.4, 0.5, ShopfrontStyle::Cafe));
+                 buildingLook(FacadeStyle::Terracotta, 245, 20, true, 0.4, 0.5, ShopfrontStyle::Cafe));
         addBlock(scene, footprint(-8, 40, 40, 66), 11, buildingLook(FacadeStyle::Brick, 246, 20, true, 0.4, 0.5, ShopfrontStyle::Retail));
         addBlock(scene, footprint(44, 20, 80, 60), 8, buildingLook(FacadeStyle::Stone, 247, 20, true, 0.4, 0.5, ShopfrontStyle::Cafe));
         addBlock(scene, footprint(-80, -10, -44, 28), 7, buildingLook(FacadeStyle::WhiteBalconies, 248, 20, true, 0.4, 0.5));
@@ -370,7 +363,7 @@ QImage pergola(QSize size)
         pave(scene, -40, -20, 40, 60, Surface::Grass, 251, 6);
         const auto deck{surfaceTexture(Surface::Deck, 252)};
         scene.addGround(groundRect(-7, 5, 7, 17, 0.01), textured(deck, QColor{0xA5, 0x76, 0x4E}),
-            TextureFrame{.origin = {0, 0, 0.01}, .uDir = {0, 1, 0}, .vDir = {1, 0, 0}}, 3);
+                        TextureFrame{.origin = {0, 0, 0.01}, .uDir = {0, 1, 0}, .vDir = {1, 0, 0}}, 3);
         pave(scene, groundRect(-1.2, -20, 1.2, 5, 0.008), Surface::Paving, 253, 4);
         const Material timber{flat(QColor{0x9E, 0x70, 0x48})};
         const Material white{flat(QColor{0xEE, 0xEA, 0xE2})};
@@ -463,12 +456,9 @@ QImage pond(QSize size)
                 scene.addGround(groundCircle(at + Vec3{0.1, 0, 0.01}, 0.12, 8), flat(QColor{0xF4, 0xC6, 0xD4}), {}, 0);
             }
         }
-        addTree(scene, {-22, 8, 0}, TreeLook{.kind = TreeKind::Willow, .height = 11, .crownRadius = 4.8,
-                                        .foliage = QColor{0x8A, 0xA4, 0x5A}, .seed = 263});
+        addTree(scene, {-22, 8, 0}, TreeLook{.kind = TreeKind::Willow, .height = 11, .crownRadius = 4.8, .foliage = QColor{0x8A, 0xA4, 0x5A}, .seed = 263});
         for (int i = 0; i < 5; ++i) {
-            addTree(scene, {18.0 + i * 3, 6.0 + i * 6, 0}, TreeLook{.kind = TreeKind::Birch, .height = rng.range(10, 13),
-                                                            .crownRadius = 2.4, .foliage = QColor{0x8C, 0xB0, 0x5A},
-                                                            .seed = rng.next()});
+            addTree(scene, {18.0 + i * 3, 6.0 + i * 6, 0}, TreeLook{.kind = TreeKind::Birch, .height = rng.range(10, 13), .crownRadius = 2.4, .foliage = QColor{0x8C, 0xB0, 0x5A}, .seed = rng.next()});
         }
         for (int i = 0; i < 12; ++i) {
             addTree(scene, {rng.range(-40, 40), rng.range(42, 56), 0}, parkTree(rng, 1.1));
@@ -506,7 +496,7 @@ void addOval(Scene& scene, double rx, double straight, double lane, const Materi
         const double t1{4.0 * (i + 1) / steps};
         const Vec3 lift{0, 0, z};
         scene.addGround({point(t0, rx) + lift, point(t1, rx) + lift, point(t1, rx + lane) + lift, point(t0, rx + lane) + lift},
-            material, {}, 0);
+                        material, {}, 0);
     }
 }
 
@@ -538,12 +528,12 @@ QImage sportsGround(QSize size)
         for (int i = 0; i < 8; ++i) {
             if (i % 2 == 0) {
                 scene.addGround(groundRect(-16, -24 + i * stripes, 16, -24 + (i + 1) * stripes, 0.006),
-                    flat(QColor{255, 255, 255, 18}), {}, 0);
+                                flat(QColor{255, 255, 255, 18}), {}, 0);
             }
         }
         for (const auto& r : {groundRect(-15, -23, 15, -22.9, 0.01), groundRect(-15, 22.9, 15, 23, 0.01),
-                 groundRect(-15, -23, -14.9, 23, 0.01), groundRect(14.9, -23, 15, 23, 0.01),
-                 groundRect(-15, -0.05, 15, 0.05, 0.01)}) {
+                              groundRect(-15, -23, -14.9, 23, 0.01), groundRect(14.9, -23, 15, 23, 0.01),
+                              groundRect(-15, -0.05, 15, 0.05, 0.01)}) {
             scene.addGround(r, white, {}, 0);
         }
         const Material goal{flat(QColor{0xF4, 0xF2, 0xEC})};
@@ -555,8 +545,8 @@ QImage sportsGround(QSize size)
         // Basketball court beside the track.
         pave(scene, 30, -14, 46, 14, Surface::RubberBlue, 274, 4);
         for (const auto& r : {groundRect(30.5, -13.5, 45.5, -13.4, 0.01), groundRect(30.5, 13.4, 45.5, 13.5, 0.01),
-                 groundRect(30.5, -13.5, 30.6, 13.5, 0.01), groundRect(45.4, -13.5, 45.5, 13.5, 0.01),
-                 groundRect(30.5, -0.05, 45.5, 0.05, 0.01)}) {
+                              groundRect(30.5, -13.5, 30.6, 13.5, 0.01), groundRect(45.4, -13.5, 45.5, 13.5, 0.01),
+                              groundRect(30.5, -0.05, 45.5, 0.05, 0.01)}) {
             scene.addGround(r, white, {}, 0);
         }
         const Material post{flat(QColor{0x3A, 0x3D, 0x42})};
@@ -568,7 +558,7 @@ QImage sportsGround(QSize size)
         const Material seats{flat(QColor{0x4F, 0x86, 0xA6})};
         for (int row = 0; row < 4; ++row) {
             scene.addBox({-30.5 - (row + 1) * 0.9, -22, 0}, {-30.5 - row * 0.9, 22, 0.45 * (row + 1)}, seats,
-                flat(QColor{0xD9, 0xD4, 0xCA}));
+                         flat(QColor{0xD9, 0xD4, 0xCA}));
         }
         for (int i = 0; i < 14; ++i) {
             const double t{rng.range(0, 1)};
@@ -621,14 +611,14 @@ QImage flowerBeds(QSize size)
             const double side{i % 2 == 0 ? -1.0 : 1.0};
             const Vec3 centre{side * rng.range(3.4, 4.6) + i * 0.7, 1.5 + i * 5.2, 0.01};
             scene.addGround(organic(centre, rng.range(2.6, 3.4), rng.range(2.0, 2.8), rng), textured(bed, QColor{0x54, 0x42, 0x33}),
-                {}, 3);
+                            {}, 3);
             for (int f = 0; f < 22; ++f) {
                 addFlowers(scene, centre + Vec3{rng.range(-2, 2), rng.range(-1.5, 1.5), 0}, rng.range(0.35, 0.6), bloom(rng),
-                    rng.next());
+                           rng.next());
             }
             for (int g = 0; g < 3; ++g) {
                 addGrassClump(scene, centre + Vec3{rng.range(-1.5, 1.5), rng.range(-1, 1), 0}, rng.range(0.8, 1.3),
-                    QColor{0xA8, 0xA0, 0x6A}, rng.next(), true);
+                              QColor{0xA8, 0xA0, 0x6A}, rng.next(), true);
             }
             addShrub(scene, centre + Vec3{side * 2.2, 1.5, 0}, 0.8, QColor{0x4E, 0x7A, 0x44}, rng.next());
         }
@@ -641,9 +631,7 @@ QImage flowerBeds(QSize size)
         addPerson(scene, {2.0, 38, 0}, 286);
         for (int i = 0; i < 14; ++i) {
             addTree(scene, {rng.range(-30, 30), rng.range(48, 62), 0},
-                TreeLook{.kind = i % 4 == 0 ? TreeKind::Blossom : TreeKind::Round, .height = rng.range(7, 10),
-                    .crownRadius = rng.range(2.4, 3.2),
-                    .foliage = i % 4 == 0 ? QColor{0xD8, 0xA8, 0xB8} : QColor{0x68, 0x92, 0x48}, .seed = rng.next()});
+                    TreeLook{.kind = i % 4 == 0 ? TreeKind::Blossom : TreeKind::Round, .height = rng.range(7, 10), .crownRadius = rng.range(2.4, 3.2), .foliage = i % 4 == 0 ? QColor{0xD8, 0xA8, 0xB8} : QColor{0x68, 0x92, 0x48}, .seed = rng.next()});
         }
         addBlock(scene, footprint(-50, 92, 0, 115), 7, buildingLook(FacadeStyle::Terracotta, 287, 16));
         addBlock(scene, footprint(10, 98, 60, 120), 9, buildingLook(FacadeStyle::WhiteBalconies, 288, 16));
@@ -688,17 +676,13 @@ QImage rockGarden(QSize size)
         for (int i = 0; i < 40; ++i) {
             const Vec3 at{rng.range(-14, 14), rng.range(2, 36), 0};
             addGrassClump(scene, at, rng.range(0.5, 1.1), rng.chance(0.5) ? QColor{0xB0, 0xA4, 0x6A} : QColor{0x6E, 0x8E, 0x4A},
-                rng.next(), rng.chance(0.5));
+                          rng.next(), rng.chance(0.5));
         }
         for (int i = 0; i < 6; ++i) {
-            addTree(scene, {rng.range(-14, 14), rng.range(10, 40), 0}, TreeLook{.kind = TreeKind::Conifer,
-                                                                        .height = rng.range(2.5, 4.5), .crownRadius = 1.0,
-                                                                        .foliage = QColor{0x3E, 0x62, 0x44}, .seed = rng.next()});
+            addTree(scene, {rng.range(-14, 14), rng.range(10, 40), 0}, TreeLook{.kind = TreeKind::Conifer, .height = rng.range(2.5, 4.5), .crownRadius = 1.0, .foliage = QColor{0x3E, 0x62, 0x44}, .seed = rng.next()});
         }
-        addTree(scene, {6, 14, 0}, TreeLook{.kind = TreeKind::Round, .height = 5, .crownRadius = 2.2,
-                                       .foliage = QColor{0xB5, 0x43, 0x2F}, .seed = 295});
-        addTree(scene, {-9, 30, 0}, TreeLook{.kind = TreeKind::Round, .height = 6, .crownRadius = 2.6,
-                                        .foliage = QColor{0xC0, 0x6A, 0x38}, .seed = 296});
+        addTree(scene, {6, 14, 0}, TreeLook{.kind = TreeKind::Round, .height = 5, .crownRadius = 2.2, .foliage = QColor{0xB5, 0x43, 0x2F}, .seed = 295});
+        addTree(scene, {-9, 30, 0}, TreeLook{.kind = TreeKind::Round, .height = 6, .crownRadius = 2.6, .foliage = QColor{0xC0, 0x6A, 0x38}, .seed = 296});
         addBench(scene, {-6, 9, 0}, 80, QColor{0x7E, 0x5A, 0x3A});
         for (int i = 0; i < 10; ++i) {
             addTree(scene, {rng.range(-30, 30), rng.range(45, 60), 0}, parkTree(rng, 1.1, QColor{0x5A, 0x7A, 0x48}));

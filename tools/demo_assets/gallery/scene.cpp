@@ -68,7 +68,7 @@ namespace {
 
 // Clips a convex polygon to an axis-aligned box in x/y.
 [[nodiscard]] std::vector<Vec3> clipToCell(const std::vector<Vec3>& polygon, double x0, double y0, double x1,
-    double y1)
+                                           double y1)
 {
     std::vector<Vec3> current{polygon};
     auto clip = [&current](auto inside, auto cut) {
@@ -171,7 +171,7 @@ Texture::Texture(QImage image, double metresPerTexel) : metresPerTexel_{metresPe
     while (levels_.size() < 7 && std::min(levels_.back().width(), levels_.back().height()) >= 16) {
         const QImage& last{levels_.back()};
         levels_.push_back(last.scaled(last.width() / 2, last.height() / 2, Qt::IgnoreAspectRatio,
-            Qt::SmoothTransformation));
+                                      Qt::SmoothTransformation));
     }
 }
 
@@ -195,11 +195,10 @@ double Scene::hazeAt(double distance) const
 }
 
 void Scene::addGround(const std::vector<Vec3>& polygon, const Material& material, const TextureFrame& frame,
-    double tile)
+                      double tile)
 {
     if (tile <= 0) {
-        ground_.push_back(Face{.polygon = polygon, .material = material, .frame = frame, .normal = {0, 0, 1},
-            .doubleSided = true, .isGround = true});
+        ground_.push_back(Face{.polygon = polygon, .material = material, .frame = frame, .normal = {0, 0, 1}, .doubleSided = true, .isGround = true});
         return;
     }
     double x0{1e18};
@@ -218,8 +217,7 @@ void Scene::addGround(const std::vector<Vec3>& polygon, const Material& material
         for (double y = y0; y < y1; y += tile) {
             auto cell{clipToCell(polygon, x - overlap, y - overlap, x + tile + overlap, y + tile + overlap)};
             if (cell.size() >= 3) {
-                ground_.push_back(Face{.polygon = std::move(cell), .material = material, .frame = frame,
-                    .normal = {0, 0, 1}, .doubleSided = true, .isGround = true});
+                ground_.push_back(Face{.polygon = std::move(cell), .material = material, .frame = frame, .normal = {0, 0, 1}, .doubleSided = true, .isGround = true});
             }
         }
     }
@@ -241,7 +239,7 @@ void Scene::addShadowEllipse(Vec3 centre, double rx, double ry)
 }
 
 void Scene::addConvexPrism(const std::vector<Vec3>& base, Vec3 extrude, const Material& sides, const Material& cap,
-    bool castsShadow, bool roofSeams)
+                           bool castsShadow, bool roofSeams)
 {
     Item item;
     const Vec3 n{polygonNormal(base)};
@@ -251,11 +249,9 @@ void Scene::addConvexPrism(const std::vector<Vec3>& base, Vec3 extrude, const Ma
     for (const auto& p : base) {
         top.push_back(p + extrude);
     }
-    item.faces.push_back(Face{.polygon = top, .material = cap, .frame = {Vec3{0, 0, top.front().z}},
-        .normal = capNormal, .roofSeams = roofSeams});
+    item.faces.push_back(Face{.polygon = top, .material = cap, .frame = {Vec3{0, 0, top.front().z}}, .normal = capNormal, .roofSeams = roofSeams});
     std::vector<Vec3> bottom{base.rbegin(), base.rend()};
-    item.faces.push_back(Face{.polygon = bottom, .material = cap, .frame = {Vec3{0, 0, base.front().z}},
-        .normal = capNormal * -1});
+    item.faces.push_back(Face{.polygon = bottom, .material = cap, .frame = {Vec3{0, 0, base.front().z}}, .normal = capNormal * -1});
     const Vec3 down{(extrude * -1).normalized()};
     for (std::size_t i = 0; i < base.size(); ++i) {
         const Vec3 a{base[i]};
@@ -265,9 +261,7 @@ void Scene::addConvexPrism(const std::vector<Vec3>& base, Vec3 extrude, const Ma
         }
         const Vec3 along{(b - a).normalized()};
         const Vec3 topA{a + extrude};
-        Face side{.polygon = {a, b, b + extrude, topA}, .material = sides,
-            .frame = {topA - along * topA.dot(along), along, down},
-            .normal = ((b - a).cross(extrude) * s).normalized()};
+        Face side{.polygon = {a, b, b + extrude, topA}, .material = sides, .frame = {topA - along * topA.dot(along), along, down}, .normal = ((b - a).cross(extrude) * s).normalized()};
         item.faces.push_back(std::move(side));
     }
     Vec3 middle{};
@@ -295,7 +289,7 @@ void Scene::addConvexPrism(const std::vector<Vec3>& base, Vec3 extrude, const Ma
 }
 
 void Scene::addPrism(const std::vector<Vec3>& base, Vec3 extrude, const Material& sides, const Material& cap,
-    bool castsShadow)
+                     bool castsShadow)
 {
     addConvexPrism(base, extrude, sides, cap, castsShadow, false);
 }
@@ -303,11 +297,11 @@ void Scene::addPrism(const std::vector<Vec3>& base, Vec3 extrude, const Material
 void Scene::addBox(Vec3 low, Vec3 high, const Material& sides, const Material& top, bool castsShadow)
 {
     addConvexPrism({{low.x, low.y, low.z}, {high.x, low.y, low.z}, {high.x, high.y, low.z}, {low.x, high.y, low.z}},
-        {0, 0, high.z - low.z}, sides, top, castsShadow, false);
+                   {0, 0, high.z - low.z}, sides, top, castsShadow, false);
 }
 
 void Scene::addBuilding(const QPolygonF& outline, const std::vector<QPolygonF>& holes, double base, double height,
-    const Material& walls, const Material& roof, bool castsShadow)
+                        const Material& walls, const Material& roof, bool castsShadow)
 {
     for (const auto& piece : trapezoids(outline, holes)) {
         std::vector<Vec3> polygon;
@@ -319,24 +313,23 @@ void Scene::addBuilding(const QPolygonF& outline, const std::vector<QPolygonF>& 
         // Walls between two pieces of one building are inside it.
         auto& faces{items_[firstItem].faces};
         faces.erase(std::remove_if(faces.begin(), faces.end(),
-                        [&piece](const Face& f) {
-                            if (f.polygon.size() != 4 || std::abs(f.normal.z) > 0.5) {
-                                return false;
-                            }
-                            const bool south{f.normal.y < -0.99 && std::abs(f.polygon[0].y - piece.corners[0].y()) < 1e-9};
-                            const bool north{f.normal.y > 0.99 && std::abs(f.polygon[0].y - piece.corners[2].y()) < 1e-9};
-                            return (south && piece.southInside) || (north && piece.northInside);
-                        }),
-            faces.end());
+                                   [&piece](const Face& f) {
+                                       if (f.polygon.size() != 4 || std::abs(f.normal.z) > 0.5) {
+                                           return false;
+                                       }
+                                       const bool south{f.normal.y < -0.99 && std::abs(f.polygon[0].y - piece.corners[0].y()) < 1e-9};
+                                       const bool north{f.normal.y > 0.99 && std::abs(f.polygon[0].y - piece.corners[2].y()) < 1e-9};
+                                       return (south && piece.southInside) || (north && piece.northInside);
+                                   }),
+                    faces.end());
     }
 }
 
 void Scene::addPanel(const std::vector<Vec3>& polygon, const Material& material, const TextureFrame& frame,
-    bool doubleSided)
+                     bool doubleSided)
 {
     Item item;
-    item.faces.push_back(Face{.polygon = polygon, .material = material, .frame = frame,
-        .normal = polygonNormal(polygon).normalized(), .doubleSided = doubleSided});
+    item.faces.push_back(Face{.polygon = polygon, .material = material, .frame = frame, .normal = polygonNormal(polygon).normalized(), .doubleSided = doubleSided});
     item.depth = (centroid(polygon) - camera_.eye()).length();
     items_.push_back(std::move(item));
 }
@@ -415,8 +408,8 @@ void Scene::paintFace(QPainter& painter, const SceneCamera& camera, const Face& 
     const double alpha{1.0 - keep};
     if (alpha > 0.004) {
         painter.setBrush(QColor::fromRgbF(static_cast<float>(std::min(1.0, red / alpha)),
-            static_cast<float>(std::min(1.0, green / alpha)), static_cast<float>(std::min(1.0, blue / alpha)),
-            static_cast<float>(alpha)));
+                                          static_cast<float>(std::min(1.0, green / alpha)), static_cast<float>(std::min(1.0, blue / alpha)),
+                                          static_cast<float>(alpha)));
         painter.drawPolygon(screen);
     }
 }
@@ -516,11 +509,7 @@ void Scene::paintItems(QPainter& painter, const SceneCamera& camera, bool mirror
             if (camera.depth(base) < SceneCamera::kNear) {
                 continue;
             }
-            SpriteContext context{.base = camera.project(base), .pxPerMetre = camera.scaleAt(base),
-                .haze = hazeAt((base - camera.eye()).length()), .hazeColour = lighting_.haze,
-                .sunDir = lighting_.sun,
-                .lightFromLeft = std::clamp(lighting_.sun.dot(camera.right()) * 1.6, -1.0, 1.0),
-                .pitch = std::asin(std::clamp(camera.forward().z, -1.0, 1.0)) * 180 / M_PI};
+            SpriteContext context{.base = camera.project(base), .pxPerMetre = camera.scaleAt(base), .haze = hazeAt((base - camera.eye()).length()), .hazeColour = lighting_.haze, .sunDir = lighting_.sun, .lightFromLeft = std::clamp(lighting_.sun.dot(camera.right()) * 1.6, -1.0, 1.0), .pitch = std::asin(std::clamp(camera.forward().z, -1.0, 1.0)) * 180 / M_PI};
             painter.save();
             painter.setRenderHint(QPainter::Antialiasing, true);
             if (mirrored) {
@@ -575,7 +564,7 @@ void Scene::paintWater(QPainter& painter, const QImage& sky) const
     for (int y = std::max(0, static_cast<int>(halfHorizon)); y < half.height(); ++y) {
         const double nearness{std::clamp((y - halfHorizon) / std::max(1.0, half.height() - halfHorizon), 0.0, 1.0)};
         const int shift{static_cast<int>(std::lround(water_.ripple * scale * (0.3 + nearness)
-            * std::sin(y * 0.45 / scale + std::sin(y * 0.031 / scale) * 3)))};
+                                                     * std::sin(y * 0.45 / scale + std::sin(y * 0.031 / scale) * 3)))};
         auto* line{reinterpret_cast<QRgb*>(mirror.scanLine(y))};
         std::copy(line, line + half.width(), row.begin());
         for (int x = 0; x < half.width(); ++x) {
@@ -606,8 +595,7 @@ void Scene::renderReflection(QPainter& painter) const
 
 void Scene::addBackdrop(const std::vector<Vec3>& polygon, const Material& material, const TextureFrame& frame)
 {
-    backdrop_.push_back(Face{.polygon = polygon, .material = material, .frame = frame,
-        .normal = polygonNormal(polygon).normalized(), .doubleSided = true});
+    backdrop_.push_back(Face{.polygon = polygon, .material = material, .frame = frame, .normal = polygonNormal(polygon).normalized(), .doubleSided = true});
 }
 
 QImage supersampled(QSize size, const std::function<void(QPainter&, QSize)>& draw)

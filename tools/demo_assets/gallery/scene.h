@@ -88,7 +88,7 @@ public:
     // Flat ground pieces, painted in the order given before anything that stands on them. Large
     // pieces are cut into tiles of `tile` metres so each tile gets a fitting texture level.
     void addGround(const std::vector<Vec3>& polygon, const Material& material, const TextureFrame& frame = {},
-        double tile = 6);
+                   double tile = 6);
 
     // Ground shadows are gathered in one layer so overlapping shadows do not darken twice.
     void addShadow(const std::vector<Vec3>& groundPolygon);
@@ -97,11 +97,11 @@ public:
     // A solid prism: the planar `base` swept along `extrude`. Sides get `sides`, the far cap
     // `cap`. With a texture, the sides' texture runs along each edge and down from the cap.
     void addPrism(const std::vector<Vec3>& base, Vec3 extrude, const Material& sides, const Material& cap,
-        bool castsShadow = true);
+                  bool castsShadow = true);
     void addBox(Vec3 low, Vec3 high, const Material& sides, const Material& top, bool castsShadow = true);
     // A building on a footprint (any simple outline, holes allowed), cut into convex volumes.
     void addBuilding(const QPolygonF& outline, const std::vector<QPolygonF>& holes, double base, double height,
-        const Material& walls, const Material& roof, bool castsShadow = true);
+                     const Material& walls, const Material& roof, bool castsShadow = true);
 
     // Large surfaces behind everything else (the walls of a room), painted after the ground in the
     // order given.
@@ -109,7 +109,7 @@ public:
 
     // A single flat face that is not part of a solid (a sign, a canopy, a water surface).
     void addPanel(const std::vector<Vec3>& polygon, const Material& material, const TextureFrame& frame = {},
-        bool doubleSided = true);
+                  bool doubleSided = true);
 
     // Something drawn in 2D at the projected base point, sorted with the solids by depth.
     void addSprite(Vec3 base, SpriteDraw draw, double depthBias = 0);
@@ -153,7 +153,7 @@ private:
     void paintItems(QPainter& painter, const SceneCamera& camera, bool mirrored) const;
     void paintWater(QPainter& painter, const QImage& sky) const;
     void addConvexPrism(const std::vector<Vec3>& base, Vec3 extrude, const Material& sides, const Material& cap,
-        bool castsShadow, bool roofSeams);
+                        bool castsShadow, bool roofSeams);
 
     SceneCamera camera_;
     Lighting lighting_;

@@ -5,7 +5,7 @@
 namespace marlowen::demo {
 
 SceneCamera::SceneCamera(QSize viewport, Vec3 eye, double yawDegrees, double pitchDegrees,
-    double horizontalFovDegrees)
+                         double horizontalFovDegrees)
     : viewport_{viewport}, eye_{eye}
 {
     const double yaw{qDegreesToRadians(yawDegrees)};
@@ -93,8 +93,8 @@ QTransform SceneCamera::planeTransform(Vec3 origin, Vec3 uAxis, Vec3 vAxis) cons
     const double fO{o.dot(forward_)};
     // Homogeneous screen point = H * (u, v, 1); QTransform keeps H transposed.
     return QTransform{cx * fU + focal_ * uAxis.dot(right_), cy * fU - focal_ * uAxis.dot(up_), fU,
-        cx * fV + focal_ * vAxis.dot(right_), cy * fV - focal_ * vAxis.dot(up_), fV,
-        cx * fO + focal_ * o.dot(right_), cy * fO - focal_ * o.dot(up_), fO};
+                      cx * fV + focal_ * vAxis.dot(right_), cy * fV - focal_ * vAxis.dot(up_), fV,
+                      cx * fO + focal_ * o.dot(right_), cy * fO - focal_ * o.dot(up_), fO};
 }
 
 } // namespace marlowen::demo

@@ -30,23 +30,17 @@ struct SkyColours {
 {
     switch (style) {
     case SkyStyle::Day:
-        return {{0x5E, 0x8F, 0xC8}, {0x9A, 0xC1, 0xE3}, {0xE2, 0xEC, 0xF2}, {255, 252, 236, 150}, 0.55, 0.10, 9,
-            {255, 255, 255, 190}};
+        return {{0x5E, 0x8F, 0xC8}, {0x9A, 0xC1, 0xE3}, {0xE2, 0xEC, 0xF2}, {255, 252, 236, 150}, 0.55, 0.10, 9, {255, 255, 255, 190}};
     case SkyStyle::Golden:
-        return {{0x6A, 0x86, 0xB4}, {0xC6, 0xB9, 0xB0}, {0xF7, 0xCF, 0x98}, {255, 226, 170, 210}, 0.12, 0.16, 7,
-            {255, 236, 214, 170}};
+        return {{0x6A, 0x86, 0xB4}, {0xC6, 0xB9, 0xB0}, {0xF7, 0xCF, 0x98}, {255, 226, 170, 210}, 0.12, 0.16, 7, {255, 236, 214, 170}};
     case SkyStyle::Dusk:
-        return {{0x1D, 0x2B, 0x52}, {0x6B, 0x59, 0x86}, {0xF2, 0x9E, 0x6E}, {255, 190, 130, 160}, 0.02, 0.2, 6,
-            {0xE7, 0x9A, 0x8E, 120}};
+        return {{0x1D, 0x2B, 0x52}, {0x6B, 0x59, 0x86}, {0xF2, 0x9E, 0x6E}, {255, 190, 130, 160}, 0.02, 0.2, 6, {0xE7, 0x9A, 0x8E, 120}};
     case SkyStyle::Night:
-        return {{0x08, 0x10, 0x26}, {0x14, 0x22, 0x44}, {0x3A, 0x4A, 0x70}, {220, 226, 255, 90}, 0.5, 0.04, 3,
-            {0x50, 0x5E, 0x84, 70}};
+        return {{0x08, 0x10, 0x26}, {0x14, 0x22, 0x44}, {0x3A, 0x4A, 0x70}, {220, 226, 255, 90}, 0.5, 0.04, 3, {0x50, 0x5E, 0x84, 70}};
     case SkyStyle::Mist:
-        return {{0xB7, 0xC4, 0xD2}, {0xD9, 0xDE, 0xE3}, {0xF1, 0xED, 0xE6}, {255, 246, 226, 170}, 0.22, 0.2, 0,
-            {255, 255, 255, 0}};
+        return {{0xB7, 0xC4, 0xD2}, {0xD9, 0xDE, 0xE3}, {0xF1, 0xED, 0xE6}, {255, 246, 226, 170}, 0.22, 0.2, 0, {255, 255, 255, 0}};
     case SkyStyle::Overcast:
-        return {{0x8C, 0x98, 0xA6}, {0xB4, 0xBD, 0xC6}, {0xDA, 0xDE, 0xE1}, {255, 255, 255, 40}, 0.5, 0.3, 14,
-            {0xEE, 0xF0, 0xF2, 150}};
+        return {{0x8C, 0x98, 0xA6}, {0xB4, 0xBD, 0xC6}, {0xDA, 0xDE, 0xE1}, {255, 255, 255, 40}, 0.5, 0.3, 14, {0xEE, 0xF0, 0xF2, 150}};
     }
     return {};
 }
@@ -150,7 +144,7 @@ void paintSky(QPainter& painter, QSize size, double horizonY, SkyStyle style, st
 }
 
 void paintSkyline(QPainter& painter, QSize size, double horizonY, const QColor& colour, std::uint64_t seed,
-    double maxHeight, bool litWindows)
+                  double maxHeight, bool litWindows)
 {
     RandomSource rng{seed};
     const double w{static_cast<double>(size.width())};
@@ -206,7 +200,7 @@ void paintTree(QPainter& painter, const SpriteContext& ctx, const TreeLook& look
     if (look.crownRadius * m < 1.2) {
         painter.setBrush(ctx.seen(look.foliage));
         painter.drawEllipse(base - QPointF{0, (look.height - look.crownRadius) * m * v}, look.crownRadius * m,
-            look.crownRadius * m);
+                            look.crownRadius * m);
         return;
     }
     auto screen = [&](double x, double z) { return QPointF{base.x() + x * m, base.y() - z * m * v}; };
@@ -215,12 +209,12 @@ void paintTree(QPainter& painter, const SpriteContext& ctx, const TreeLook& look
     const double trunkTop{look.height - look.crownRadius * (look.kind == TreeKind::Conifer ? 1.6 : 0.9)};
     const double trunkWidth{std::max(0.12, look.height * 0.022)};
     QPolygonF trunk{{screen(-trunkWidth, 0), screen(trunkWidth, 0), screen(trunkWidth * 0.55, trunkTop),
-        screen(-trunkWidth * 0.55, trunkTop)}};
+                     screen(-trunkWidth * 0.55, trunkTop)}};
     painter.setBrush(ctx.seen(bark));
     painter.drawPolygon(trunk);
     painter.setBrush(ctx.seen(bark.darker(150)));
     const QPolygonF shadeSide{{screen(side * -trunkWidth, 0), screen(0, 0), screen(0, trunkTop),
-        screen(side * -trunkWidth * 0.55, trunkTop)}};
+                               screen(side * -trunkWidth * 0.55, trunkTop)}};
     painter.drawPolygon(shadeSide);
     if (look.kind == TreeKind::Birch) {
         painter.setBrush(ctx.seen(QColor{0x2E, 0x2A, 0x26}));
@@ -246,7 +240,7 @@ void paintTree(QPainter& painter, const SpriteContext& ctx, const TreeLook& look
             painter.setBrush(dark);
             painter.drawPolygon(tier);
             const QPolygonF lit{{screen(side * half, bottom), screen(side * half * 0.1, bottom),
-                screen(0, std::min(top, look.height))}};
+                                 screen(0, std::min(top, look.height))}};
             painter.setBrush(mid);
             painter.drawPolygon(lit);
         }
@@ -350,13 +344,13 @@ void paintShrub(QPainter& painter, const SpriteContext& ctx, double radius, cons
     painter.setBrush(mid);
     for (const auto& b : blobs) {
         painter.drawEllipse(QPointF{c.x() + (b.x + side * 0.1 * radius) * m, c.y() - (b.y + 0.1 * radius) * m},
-            b.r * m * 0.72, b.r * m * 0.6);
+                            b.r * m * 0.72, b.r * m * 0.6);
     }
     painter.setBrush(light);
     for (const auto& b : blobs) {
         if (b.y > 0) {
             painter.drawEllipse(QPointF{c.x() + (b.x + side * 0.18 * radius) * m, c.y() - (b.y + 0.2 * radius) * m},
-                b.r * m * 0.35, b.r * m * 0.3);
+                                b.r * m * 0.35, b.r * m * 0.3);
         }
     }
 }
@@ -364,10 +358,8 @@ void paintShrub(QPainter& painter, const SpriteContext& ctx, double radius, cons
 void paintPerson(QPainter& painter, const SpriteContext& ctx, std::uint64_t seed, bool seated, bool child)
 {
     RandomSource rng{seed};
-    static const QColor tops[]{{0x2F, 0x3E, 0x5C}, {0xEE, 0xEB, 0xE4}, {0xC9, 0xB8, 0x98}, {0xA3, 0x4A, 0x3F},
-        {0x3F, 0x7C, 0x7A}, {0x6B, 0x6E, 0x73}, {0xD1, 0xA2, 0x3F}, {0x8C, 0x5A, 0x7A}, {0x24, 0x26, 0x2A}};
-    static const QColor bottoms[]{{0x3B, 0x4E, 0x6E}, {0x2A, 0x2C, 0x30}, {0xC8, 0xBC, 0xA6}, {0x55, 0x5B, 0x62},
-        {0x1F, 0x2A, 0x3C}};
+    static const QColor tops[]{{0x2F, 0x3E, 0x5C}, {0xEE, 0xEB, 0xE4}, {0xC9, 0xB8, 0x98}, {0xA3, 0x4A, 0x3F}, {0x3F, 0x7C, 0x7A}, {0x6B, 0x6E, 0x73}, {0xD1, 0xA2, 0x3F}, {0x8C, 0x5A, 0x7A}, {0x24, 0x26, 0x2A}};
+    static const QColor bottoms[]{{0x3B, 0x4E, 0x6E}, {0x2A, 0x2C, 0x30}, {0xC8, 0xBC, 0xA6}, {0x55, 0x5B, 0x62}, {0x1F, 0x2A, 0x3C}};
     static const QColor skins[]{{0xF1, 0xCB, 0xAA}, {0xD9, 0xA8, 0x84}, {0xA8, 0x76, 0x55}, {0x6E, 0x4B, 0x36}};
     static const QColor hairs[]{{0x2A, 0x20, 0x1A}, {0x5A, 0x3D, 0x28}, {0xB8, 0x94, 0x5E}, {0x8A, 0x86, 0x80}};
     const double stature{child || rng.chance(0.15) ? 0.62 : 1.0};
@@ -411,13 +403,13 @@ void paintPerson(QPainter& painter, const SpriteContext& ctx, std::uint64_t seed
     painter.drawPath(torso);
     painter.setBrush(top.darker(125));
     painter.drawRect(QRectF{f.x() + (ctx.lightFromLeft >= 0 ? 0.02 : -0.1) * h, f.y() - h * shoulder, h * 0.08,
-        h * (shoulder - hip + 0.02)});
+                            h * (shoulder - hip + 0.02)});
     painter.setPen(QPen{top, legW * 1.3, Qt::SolidLine, Qt::RoundCap});
     const double swing{-stride * 0.8};
     painter.drawLine(QPointF{f.x() - h * 0.115, f.y() - h * (shoulder - 0.02)},
-        QPointF{f.x() - h * 0.13 + swing * h, f.y() - h * (hip - 0.02)});
+                     QPointF{f.x() - h * 0.13 + swing * h, f.y() - h * (hip - 0.02)});
     painter.drawLine(QPointF{f.x() + h * 0.115, f.y() - h * (shoulder - 0.02)},
-        QPointF{f.x() + h * 0.13 - swing * h, f.y() - h * (hip - 0.02)});
+                     QPointF{f.x() + h * 0.13 - swing * h, f.y() - h * (hip - 0.02)});
     painter.setPen(Qt::NoPen);
     painter.setBrush(skin);
     painter.drawEllipse(QPointF{f.x(), f.y() - h * (shoulder + 0.09)}, h * 0.062, h * 0.075);
@@ -447,7 +439,7 @@ void paintLamp(QPainter& painter, const SpriteContext& ctx, double height, bool 
 }
 
 void paintGrassClump(QPainter& painter, const SpriteContext& ctx, double height, const QColor& colour,
-    std::uint64_t seed, bool plumes)
+                     std::uint64_t seed, bool plumes)
 {
     RandomSource rng{seed};
     const double m{ctx.pxPerMetre};
@@ -494,7 +486,7 @@ void paintRock(QPainter& painter, const SpriteContext& ctx, double size, std::ui
     stone.closeSubpath();
     const QColor base{mix(QColor{0x8E, 0x8A, 0x84}, QColor{0xB5, 0xAE, 0xA2}, rng.unit())};
     QLinearGradient shade{QPointF{b.x() - size * m * ctx.lightFromLeft, b.y() - size * m},
-        QPointF{b.x() + size * m * ctx.lightFromLeft, b.y()}};
+                          QPointF{b.x() + size * m * ctx.lightFromLeft, b.y()}};
     shade.setColorAt(0, ctx.seen(base.lighter(125)));
     shade.setColorAt(1, ctx.seen(base.darker(135)));
     painter.setPen(Qt::NoPen);
@@ -542,7 +534,7 @@ void paintCyclist(QPainter& painter, const SpriteContext& ctx, std::uint64_t see
 }
 
 void paintFountain(QPainter& painter, const SpriteContext& ctx, double height, double spread, int jets,
-    std::uint64_t seed)
+                   std::uint64_t seed)
 {
     RandomSource rng{seed};
     const double m{ctx.pxPerMetre};
@@ -558,7 +550,7 @@ void paintFountain(QPainter& painter, const SpriteContext& ctx, double height, d
         arc.quadTo(QPointF{top.x(), top.y() - height * m * v * 0.9}, end);
         for (int layer = 0; layer < 3; ++layer) {
             painter.setPen(QPen{QColor{255, 255, 255, 40 + layer * 50}, std::max(0.6, (0.12 - layer * 0.035) * m),
-                Qt::SolidLine, Qt::RoundCap});
+                                Qt::SolidLine, Qt::RoundCap});
             painter.drawPath(arc);
         }
         paintGlow(painter, end, 0.35 * m, QColor{255, 255, 255, 110});
@@ -566,7 +558,7 @@ void paintFountain(QPainter& painter, const SpriteContext& ctx, double height, d
     // The central jet and its spray.
     for (int layer = 0; layer < 3; ++layer) {
         painter.setPen(QPen{QColor{255, 255, 255, 60 + layer * 60}, std::max(0.8, (0.22 - layer * 0.06) * m),
-            Qt::SolidLine, Qt::RoundCap});
+                            Qt::SolidLine, Qt::RoundCap});
         painter.drawLine(b, QPointF{b.x(), b.y() - height * 1.4 * m * v});
     }
     paintGlow(painter, QPointF{b.x(), b.y() - height * 1.4 * m * v}, 0.8 * m, QColor{255, 255, 255, 120});
@@ -688,7 +680,7 @@ void finishPicture(QImage& image, double vignette, double bloom)
                 const int luma{qGray(row[x])};
                 const double keep{std::clamp((luma - 170) / 85.0, 0.0, 1.0)};
                 row[x] = qRgba(static_cast<int>(qRed(row[x]) * keep), static_cast<int>(qGreen(row[x]) * keep),
-                    static_cast<int>(qBlue(row[x]) * keep), 255);
+                               static_cast<int>(qBlue(row[x]) * keep), 255);
             }
         }
         blurImage(bright, 10);

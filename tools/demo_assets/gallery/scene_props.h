@@ -10,7 +10,12 @@
 
 namespace marlowen::demo {
 
-enum class SkyStyle { Day, Golden, Dusk, Night, Mist, Overcast };
+enum class SkyStyle { Day,
+                      Golden,
+                      Dusk,
+                      Night,
+                      Mist,
+                      Overcast };
 
 // Fills the whole picture with a sky for `style`, brightest near the horizon. `sunX` is the sun's
 // horizontal position as a fraction of the width.
@@ -18,9 +23,14 @@ void paintSky(QPainter& painter, QSize size, double horizonY, SkyStyle style, st
 
 // A far-off city as a hazy silhouette standing on the horizon.
 void paintSkyline(QPainter& painter, QSize size, double horizonY, const QColor& colour, std::uint64_t seed,
-    double maxHeight, bool litWindows = false);
+                  double maxHeight, bool litWindows = false);
 
-enum class TreeKind { Round, Columnar, Conifer, Birch, Blossom, Willow };
+enum class TreeKind { Round,
+                      Columnar,
+                      Conifer,
+                      Birch,
+                      Blossom,
+                      Willow };
 
 struct TreeLook {
     TreeKind kind{TreeKind::Round};
@@ -32,23 +42,23 @@ struct TreeLook {
 
 void paintTree(QPainter& painter, const SpriteContext& context, const TreeLook& look);
 void paintPerson(QPainter& painter, const SpriteContext& context, std::uint64_t seed, bool seated = false,
-    bool child = false);
+                 bool child = false);
 void paintLamp(QPainter& painter, const SpriteContext& context, double height, bool lit);
 void paintShrub(QPainter& painter, const SpriteContext& context, double radius, const QColor& foliage,
-    std::uint64_t seed);
+                std::uint64_t seed);
 
 // Tall grass, reeds or an ornamental grass clump.
 void paintGrassClump(QPainter& painter, const SpriteContext& context, double height, const QColor& colour,
-    std::uint64_t seed, bool plumes = false);
+                     std::uint64_t seed, bool plumes = false);
 void paintRock(QPainter& painter, const SpriteContext& context, double size, std::uint64_t seed);
 void paintCyclist(QPainter& painter, const SpriteContext& context, std::uint64_t seed, bool facingRight);
 // Water jets rising from the base point and falling back around it.
 void paintFountain(QPainter& painter, const SpriteContext& context, double height, double spread, int jets,
-    std::uint64_t seed);
+                   std::uint64_t seed);
 void paintBollard(QPainter& painter, const SpriteContext& context, bool lit);
 // Flowers on low stems, for bed edges.
 void paintFlowers(QPainter& painter, const SpriteContext& context, double radius, const QColor& bloom,
-    std::uint64_t seed);
+                  std::uint64_t seed);
 
 // Adds the sprite and its ground shadow.
 void addTree(Scene& scene, Vec3 at, const TreeLook& look);

@@ -13,7 +13,6 @@ namespace marlowen::demo {
 
 namespace {
 
-
 [[nodiscard]] QPolygonF toMetres(const QPolygonF& plan)
 {
     QPolygonF out;
@@ -67,13 +66,13 @@ void addSite(Scene& scene, const SiteBackdrop& site, const SiteLook& look)
     const QPointF b{siteToMetres(SiteBackdrop::groundArea().bottomRight())};
     scene.addGround(groundRect(-3000, -3000, 3000, 3000), flat(look.night ? QColor{0x2A, 0x30, 0x3C} : QColor{0xC8, 0xCB, 0xB6}), {}, 0);
     scene.addGround(groundRect(a.x(), b.y(), b.x(), a.y()), textured(site.ground(), QColor{0xD9, 0xD5, 0xCC}),
-        TextureFrame{.origin = {a.x(), a.y(), 0}, .uDir = {1, 0, 0}, .vDir = {0, -1, 0}}, 24);
+                    TextureFrame{.origin = {a.x(), a.y(), 0}, .uDir = {1, 0, 0}, .vDir = {0, -1, 0}}, 24);
     if (!look.detailArea.isEmpty()) {
         const QPointF da{siteToMetres(look.detailArea.topLeft())};
         const QPointF db{siteToMetres(look.detailArea.bottomRight())};
         scene.addGround(groundRect(da.x(), db.y(), db.x(), da.y()),
-            textured(site.detailGround(look.detailArea, look.detailScale), QColor{0xD9, 0xD5, 0xCC}),
-            TextureFrame{.origin = {da.x(), da.y(), 0}, .uDir = {1, 0, 0}, .vDir = {0, -1, 0}}, 8);
+                        textured(site.detailGround(look.detailArea, look.detailScale), QColor{0xD9, 0xD5, 0xCC}),
+                        TextureFrame{.origin = {da.x(), da.y(), 0}, .uDir = {1, 0, 0}, .vDir = {0, -1, 0}}, 8);
     }
     if (look.night) {
         scene.addGround(groundRect(-3000, -3000, 3000, 3000), flat(QColor{8, 14, 34, 185}), {}, 0);
@@ -96,19 +95,13 @@ void addSite(Scene& scene, const SiteBackdrop& site, const SiteLook& look)
             const FacadeStyle style{houseStyle(house)};
             const auto seed{static_cast<std::uint64_t>(house + 5)};
             it = textures
-                     .emplace(house, std::make_pair(facadeTexture({.style = style, .night = look.night || look.dusk,
-                                                        .litShare = look.dusk ? 0.35 : 0.5,
-                                                        .nightDarkening = look.dusk ? 0.3 : 0.72,
-                                                        .pxPerMetre = 16, .bays = 6,
-                                                        .floors = look.night ? 8 : 4, .seed = seed}),
-                                         shopfrontTexture(house == 0 ? ShopfrontStyle::Retail : ShopfrontStyle::Lobby,
-                                             look.night || look.dusk, 16, seed)))
+                     .emplace(house, std::make_pair(facadeTexture({.style = style, .night = look.night || look.dusk, .litShare = look.dusk ? 0.35 : 0.5, .nightDarkening = look.dusk ? 0.3 : 0.72, .pxPerMetre = 16, .bays = 6, .floors = look.night ? 8 : 4, .seed = seed}), shopfrontTexture(house == 0 ? ShopfrontStyle::Retail : ShopfrontStyle::Lobby, look.night || look.dusk, 16, seed)))
                      .first;
         }
         return it->second;
     };
     for (const auto& volume : site.model().volumes) {
-        const auto [facade, ground] {texturesFor(volume.house)};
+        const auto [facade, ground]{texturesFor(volume.house)};
         std::vector<QPolygonF> holes;
         for (const auto& hole : volume.holes) {
             holes.push_back(toMetres(hole));
@@ -127,9 +120,7 @@ void addSite(Scene& scene, const SiteBackdrop& site, const SiteLook& look)
     // Beyond the plan the city carries on: plain blocks on a grid, drawn only where the camera looks.
     {
         RandomSource rng{0x0715};
-        const auto plain{facadeTexture({.style = FacadeStyle::Plain, .night = look.night || look.dusk,
-            .litShare = 0.3, .nightDarkening = look.dusk ? 0.3 : 0.72, .pxPerMetre = 8, .bays = 6, .floors = 6,
-            .seed = 77})};
+        const auto plain{facadeTexture({.style = FacadeStyle::Plain, .night = look.night || look.dusk, .litShare = 0.3, .nightDarkening = look.dusk ? 0.3 : 0.72, .pxPerMetre = 8, .bays = 6, .floors = 6, .seed = 77})};
         const QRectF inner{QPointF{a.x(), b.y()}, QPointF{b.x(), a.y()}};
         const QSize view{scene.camera().viewport()};
         const QRectF frame{QPointF{-0.05 * view.width(), -0.05 * view.height()}, QPointF{1.05 * view.width(), 1.05 * view.height()}};
@@ -151,7 +142,7 @@ void addSite(Scene& scene, const SiteBackdrop& site, const SiteLook& look)
                     continue;
                 }
                 scene.addBuilding(QPolygonF{box}, {}, 0, floors * 3.0, textured(plain, facadeBaseColour(FacadeStyle::Plain)),
-                    flat(roof), false);
+                                  flat(roof), false);
             }
         }
     }
@@ -171,9 +162,7 @@ void addSite(Scene& scene, const SiteBackdrop& site, const SiteLook& look)
             foliage = mix(foliage, QColor{0x0C, 0x14, 0x22}, 0.75);
         }
         addTree(scene, at,
-            TreeLook{.kind = spot.conifer ? TreeKind::Conifer : TreeKind::Round, .height = crown * 2.9,
-                .crownRadius = crown, .foliage = foliage,
-                .seed = static_cast<std::uint64_t>(spot.pos.x() * 131 + spot.pos.y() * 17)});
+                TreeLook{.kind = spot.conifer ? TreeKind::Conifer : TreeKind::Round, .height = crown * 2.9, .crownRadius = crown, .foliage = foliage, .seed = static_cast<std::uint64_t>(spot.pos.x() * 131 + spot.pos.y() * 17)});
     }
 }
 

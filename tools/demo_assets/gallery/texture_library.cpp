@@ -17,8 +17,8 @@ constexpr double kFloor{3.0};
 [[nodiscard]] QImage canvas(double widthMetres, double heightMetres, double pxPerMetre, const QColor& fill)
 {
     QImage image{QSize{static_cast<int>(std::lround(widthMetres * pxPerMetre)),
-                     static_cast<int>(std::lround(heightMetres * pxPerMetre))},
-        QImage::Format_ARGB32_Premultiplied};
+                       static_cast<int>(std::lround(heightMetres * pxPerMetre))},
+                 QImage::Format_ARGB32_Premultiplied};
     image.fill(fill);
     return image;
 }
@@ -35,8 +35,8 @@ void paintGlass(QPainter& p, const QRectF& r, bool night, bool lit, RandomSource
         // Curtains and furniture against the light.
         p.fillRect(QRectF{r.left(), r.top(), r.width() * rng.range(0.1, 0.3), r.height()}, QColor{0xC9, 0x8E, 0x52, 120});
         p.fillRect(QRectF{r.left() + r.width() * rng.range(0.3, 0.6), r.bottom() - r.height() * 0.3, r.width() * 0.3,
-                       r.height() * 0.3},
-            QColor{0x6A, 0x45, 0x2A, 90});
+                          r.height() * 0.3},
+                   QColor{0x6A, 0x45, 0x2A, 90});
     } else if (night) {
         g.setColorAt(0, QColor{0x1A, 0x22, 0x31});
         g.setColorAt(1, QColor{0x2A, 0x35, 0x47});
@@ -54,13 +54,13 @@ void paintGlass(QPainter& p, const QRectF& r, bool night, bool lit, RandomSource
         p.fillRect(r, sheen);
         if (rng.chance(0.35)) {
             p.fillRect(QRectF{r.left(), r.top(), r.width() * rng.range(0.15, 0.4), r.height()},
-                QColor{0xF2, 0xEE, 0xE6, 90});
+                       QColor{0xF2, 0xEE, 0xE6, 90});
         }
     }
 }
 
 void speckle(QPainter& p, const QSizeF& size, RandomSource& rng, int count, double radius, const QColor& a,
-    const QColor& b)
+             const QColor& b)
 {
     p.setPen(Qt::NoPen);
     for (int i = 0; i < count; ++i) {
@@ -379,19 +379,40 @@ TexturePtr surfaceTexture(Surface surface, std::uint64_t seed, double pxPerMetre
     double size{6};
     QColor base;
     switch (surface) {
-    case Surface::Asphalt: base = QColor{0x62, 0x66, 0x6B}; size = 8; break;
+    case Surface::Asphalt:
+        base = QColor{0x62, 0x66, 0x6B};
+        size = 8;
+        break;
     case Surface::Paving: base = QColor{0xD6, 0xD0, 0xC5}; break;
     case Surface::Granite: base = QColor{0xB9, 0xB3, 0xAA}; break;
     case Surface::Grass: base = QColor{0x6F, 0x98, 0x46}; break;
     case Surface::Meadow: base = QColor{0x86, 0xA2, 0x50}; break;
     case Surface::Rubber: base = QColor{0xC5, 0x6A, 0x4E}; break;
     case Surface::RubberBlue: base = QColor{0x4F, 0x86, 0xA6}; break;
-    case Surface::Deck: base = QColor{0xA5, 0x76, 0x4E}; size = 4; break;
-    case Surface::Water: base = QColor{0x4B, 0x86, 0x9E}; size = 10; break;
-    case Surface::Sand: base = QColor{0xE0, 0xCB, 0x9B}; size = 4; break;
-    case Surface::Gravel: base = QColor{0xC4, 0xBB, 0xAB}; size = 4; break;
-    case Surface::FlowerBed: base = QColor{0x54, 0x42, 0x33}; size = 4; break;
-    case Surface::Marble: base = QColor{0xE9, 0xE4, 0xDA}; size = 4.8; break;
+    case Surface::Deck:
+        base = QColor{0xA5, 0x76, 0x4E};
+        size = 4;
+        break;
+    case Surface::Water:
+        base = QColor{0x4B, 0x86, 0x9E};
+        size = 10;
+        break;
+    case Surface::Sand:
+        base = QColor{0xE0, 0xCB, 0x9B};
+        size = 4;
+        break;
+    case Surface::Gravel:
+        base = QColor{0xC4, 0xBB, 0xAB};
+        size = 4;
+        break;
+    case Surface::FlowerBed:
+        base = QColor{0x54, 0x42, 0x33};
+        size = 4;
+        break;
+    case Surface::Marble:
+        base = QColor{0xE9, 0xE4, 0xDA};
+        size = 4.8;
+        break;
     }
     QImage image{canvas(size, size, pxPerMetre, base)};
     QPainter p{&image};
@@ -474,8 +495,7 @@ TexturePtr surfaceTexture(Surface surface, std::uint64_t seed, double pxPerMetre
         break;
     case Surface::FlowerBed: {
         speckle(p, area, rng, 500, 0.1, QColor{0x47, 0x6E, 0x36}, QColor{0x6D, 0x94, 0x48});
-        const QColor blooms[]{{0xE8, 0x5D, 0x75}, {0xF4, 0xC4, 0x3F}, {0xB4, 0x7E, 0xD0}, {0xFF, 0xF6, 0xEE},
-            {0xF0, 0x8A, 0x4B}};
+        const QColor blooms[]{{0xE8, 0x5D, 0x75}, {0xF4, 0xC4, 0x3F}, {0xB4, 0x7E, 0xD0}, {0xFF, 0xF6, 0xEE}, {0xF0, 0x8A, 0x4B}};
         for (const auto& bloom : blooms) {
             speckle(p, area, rng, 140, 0.05, bloom, bloom.lighter(115));
         }

@@ -6,8 +6,16 @@
 
 namespace marlowen::demo {
 
-enum class FacadeStyle { WhiteBalconies, Brick, GlassTower, Stone, Graphite, Terracotta, Plain };
-enum class ShopfrontStyle { Lobby, Retail, Cafe };
+enum class FacadeStyle { WhiteBalconies,
+                         Brick,
+                         GlassTower,
+                         Stone,
+                         Graphite,
+                         Terracotta,
+                         Plain };
+enum class ShopfrontStyle { Lobby,
+                            Retail,
+                            Cafe };
 enum class Surface {
     Asphalt,
     Paving,

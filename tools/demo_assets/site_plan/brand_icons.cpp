@@ -177,7 +177,7 @@ QImage drawTitleCard(const QImage& masterPlan, QSize size)
     p.setFont(title);
     p.setPen(kBrandLight);
     p.drawText(QRectF{0, centre.y() - 60 * u, static_cast<double>(size.width()), 200 * u}, Qt::AlignHCenter | Qt::AlignTop,
-        QStringLiteral("Marlowen"));
+               QStringLiteral("Marlowen"));
     p.setPen(QPen{QColor{0xC9, 0xB0, 0x7A}, 2 * u});
     p.drawLine(QPointF{centre.x() - 120 * u, centre.y() + 150 * u}, QPointF{centre.x() + 120 * u, centre.y() + 150 * u});
     QFont line{QStringLiteral("DejaVu Sans")};
@@ -186,7 +186,7 @@ QImage drawTitleCard(const QImage& masterPlan, QSize size)
     p.setFont(line);
     p.setPen(QColor{0xDD, 0xE6, 0xD8});
     p.drawText(QRectF{0, centre.y() + 175 * u, static_cast<double>(size.width()), 60 * u}, Qt::AlignHCenter | Qt::AlignTop,
-        QStringLiteral("RESIDENCES BY THE RIVER"));
+               QStringLiteral("RESIDENCES BY THE RIVER"));
     return image;
 }
 

@@ -13,7 +13,7 @@ QImage renderStencil(const std::vector<QPainterPath>& parts, QPoint topLeft)
         box = box.united(part.boundingRect());
     }
     const QSize size{static_cast<int>(std::ceil(box.right() - topLeft.x() - 1e-9)),
-        static_cast<int>(std::ceil(box.bottom() - topLeft.y() - 1e-9))};
+                     static_cast<int>(std::ceil(box.bottom() - topLeft.y() - 1e-9))};
     QImage image{size, QImage::Format_ARGB32_Premultiplied};
     image.fill(Qt::transparent);
     QPainter painter{&image};

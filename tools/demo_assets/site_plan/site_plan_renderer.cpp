@@ -101,12 +101,12 @@ void drawRoads(QPainter& p, const SiteWorld& world, double zoom)
     p.setPen(QPen{palette::curb, 1.0});
     p.setBrush(palette::lawn);
     p.drawRect(QRectF{QPointF{world.median.left(), world.median.top()},
-        QPointF{world.median.right(), world.bridge.top()}});
+                      QPointF{world.median.right(), world.bridge.top()}});
     p.drawRect(QRectF{QPointF{world.median.left(), world.bridge.bottom()},
-        QPointF{world.median.right(), world.median.bottom()}});
+                      QPointF{world.median.right(), world.median.bottom()}});
     p.setBrush(palette::granite);
     p.drawRect(QRectF{QPointF{world.median.left(), world.bridge.top()},
-        QPointF{world.median.right(), world.bridge.bottom()}});
+                      QPointF{world.median.right(), world.bridge.bottom()}});
     for (const auto& road : world.roads) {
         p.strokePath(road.centre, QPen{palette::curb, road.width + 2.4, Qt::SolidLine, Qt::FlatCap});
     }
@@ -201,7 +201,7 @@ void drawWater(QPainter& p, const SiteWorld& world, double zoom)
         const double y{rng.range(northBankY(x) + 10, southBankY(x) - 10)};
         const double len{rng.range(14, 40)};
         p.setPen(QPen{QColor{255, 255, 255, rng.between(40, 90)}, std::max(0.8, 0.7 / zoom), Qt::SolidLine,
-            Qt::RoundCap});
+                      Qt::RoundCap});
         p.drawLine(QPointF{x, y}, QPointF{x + len, y + 0.5});
     }
     p.restore();
@@ -604,7 +604,8 @@ SiteModel SitePlanRenderer::model() const
             continue;
         }
         SiteModel::Volume volume{.outline = polygons.front(),
-            .floors = static_cast<int>(std::lround(b.height / kFloorHeight)), .house = b.house};
+                                 .floors = static_cast<int>(std::lround(b.height / kFloorHeight)),
+                                 .house = b.house};
         for (qsizetype i = 1; i < polygons.size(); ++i) {
             volume.holes.push_back(polygons[i]);
         }
@@ -746,7 +747,7 @@ QImage SitePlanRenderer::render(const QTransform& siteToView, int featuredHouse)
         if (b.house != 0) {
             const bool featured{featuredHouse == 0 || b.house == featuredHouse};
             drawRoof(p, b, featured ? palette::roof : palette::otherHouseRoof, palette::roofParapet,
-                palette::roofEdge);
+                     palette::roofEdge);
         }
     }
     // Taller sections shade the roofs of lower neighbours.

@@ -38,11 +38,13 @@ namespace {
     return path;
 }
 
-
-
 // --- the neighbourhood: grey blocks around the quarter -------------------------------------------
 
-enum class BlockStyle { Perimeter, RowsAcross, RowsAlong, Towers, School };
+enum class BlockStyle { Perimeter,
+                        RowsAcross,
+                        RowsAlong,
+                        Towers,
+                        School };
 
 void addSlab(SiteWorld& world, const QRectF& rect, int floors)
 {
@@ -111,9 +113,9 @@ void addBlock(SiteWorld& world, const QRectF& block, BlockStyle style, RandomSou
                 const double lawnAt{offset + depth + 10};
                 const double lawnSize{pitch - depth - 20};
                 world.neighbourLawns.push_back(rectPath(vertical
-                        ? QRectF{lawnAt, r.top() + 8, lawnSize, r.height() - 16}
-                        : QRectF{r.left() + 8, lawnAt, r.width() - 16, lawnSize},
-                    8));
+                                                            ? QRectF{lawnAt, r.top() + 8, lawnSize, r.height() - 16}
+                                                            : QRectF{r.left() + 8, lawnAt, r.width() - 16, lawnSize},
+                                                        8));
             }
         }
         break;
@@ -126,7 +128,7 @@ void addBlock(SiteWorld& world, const QRectF& block, BlockStyle style, RandomSou
             for (int j = 0; j < rows; ++j) {
                 const double size{rng.range(46, 58)};
                 const QPointF c{r.left() + (i + 0.5) * r.width() / columns + rng.range(-10, 10),
-                    r.top() + (j + 0.5) * r.height() / rows + rng.range(-10, 10)};
+                                r.top() + (j + 0.5) * r.height() / rows + rng.range(-10, 10)};
                 addSlab(world, QRectF{c.x() - size / 2, c.y() - size / 2, size, size}, rng.between(14, 22));
             }
         }
@@ -140,12 +142,11 @@ void addBlock(SiteWorld& world, const QRectF& block, BlockStyle style, RandomSou
         h.addRect(QRectF{r.left() + 20, top, 36, 150});
         h.addRect(QRectF{r.right() - 56, top, 36, 150});
         h.addRect(QRectF{r.left() + 56, top + 56, r.width() - 112, 36});
-        world.buildings.push_back(Building{.footprint = h.simplified(), .height = 4 * kFloorHeight,
-            .roofUnits = {QRectF{r.left() + 30, top + 20, 12, 10}, QRectF{r.right() - 46, top + 110, 12, 10}}});
+        world.buildings.push_back(Building{.footprint = h.simplified(), .height = 4 * kFloorHeight, .roofUnits = {QRectF{r.left() + 30, top + 20, 12, 10}, QRectF{r.right() - 46, top + 110, 12, 10}}});
         world.sportsField = QRectF{r.left() + 18, top + 190, r.width() - 36, r.bottom() - top - 200};
         world.neighbourLawns.push_back(rectPath(QRectF{r.left() + 4, top + 170, r.width() - 8,
-                                                    r.bottom() - top - 166},
-            10));
+                                                       r.bottom() - top - 166},
+                                                10));
         break;
     }
     }
@@ -180,12 +181,12 @@ void layOutRoads(SiteWorld& world)
     auto add = [&world](QPointF a, QPointF b, double width, Road::Marking marking) {
         world.roads.push_back(Road{.centre = segmentPath(a, b), .width = width, .marking = marking});
     };
-    add({-160, 112}, {2080, 112}, 32, Road::Marking::Centre);           // Alder Street
-    add({148, -120}, {148, 684}, 32, Road::Marking::Centre);            // Mill Lane
-    add({1420, -120}, {1420, 1200}, 32, Road::Marking::OneWay);         // Linden Boulevard
+    add({-160, 112}, {2080, 112}, 32, Road::Marking::Centre);   // Alder Street
+    add({148, -120}, {148, 684}, 32, Road::Marking::Centre);    // Mill Lane
+    add({1420, -120}, {1420, 1200}, 32, Road::Marking::OneWay); // Linden Boulevard
     add({1482, -120}, {1482, 1200}, 32, Road::Marking::OneWay);
-    add({-160, 684}, {2080, 684}, 64, Road::Marking::Avenue);           // Riverside Avenue
-    add({1760, -120}, {1760, 684}, 28, Road::Marking::Centre);          // Orchard Lane
+    add({-160, 684}, {2080, 684}, 64, Road::Marking::Avenue);  // Riverside Avenue
+    add({1760, -120}, {1760, 684}, 28, Road::Marking::Centre); // Orchard Lane
     add({700, 1030}, {700, 1200}, 28, Road::Marking::Centre);
 
     // Willow Embankment follows the far bank.
@@ -282,8 +283,8 @@ void layOutQuarter(SiteWorld& world)
         const auto paths{SiteGeometry::sitePaths(house)};
         for (std::size_t i = 0; i < house.sections.size(); ++i) {
             Building building{.footprint = paths[i],
-                .height = house.sections[i].floors * kFloorHeight,
-                .house = house.id};
+                              .height = house.sections[i].floors * kFloorHeight,
+                              .house = house.id};
             for (const auto& unit : house.sections[i].roofUnits) {
                 building.roofUnits.push_back(toSite.mapRect(unit));
             }
@@ -293,10 +294,10 @@ void layOutQuarter(SiteWorld& world)
 
     // Parking, play and sport.
     world.parking = {ParkingLot{.area = {200, 520, 176, 72}, .rows = 2},
-        ParkingLot{.area = {1184, 470, 196, 136}, .rows = 4}};
+                     ParkingLot{.area = {1184, 470, 196, 136}, .rows = 4}};
     world.playgrounds = {Playground{.area = {748, 388, 100, 84}, .variant = 0},
-        Playground{.area = {560, 428, 72, 100}, .variant = 1},
-        Playground{.area = {1044, 268, 70, 62}, .variant = 2}};
+                         Playground{.area = {560, 428, 72, 100}, .variant = 1},
+                         Playground{.area = {1044, 268, 70, 62}, .variant = 2}};
     world.court = QRectF{992, 474, 150, 84};
 
     // Hard landscape: entrance plazas, the southern promenade and the alleys between the houses.
@@ -321,20 +322,17 @@ void layOutQuarter(SiteWorld& world)
     world.pavedAreas.push_back(rectPath(QRectF{QPointF{1376, 528}, QPointF{1404, 548}}));
 
     // The pond garden north of house 16.
-    world.pond = smoothClosedPath({{250, 200}, {300, 182}, {370, 188}, {420, 212}, {430, 246}, {392, 270},
-        {330, 268}, {282, 256}, {246, 236}});
+    world.pond = smoothClosedPath({{250, 200}, {300, 182}, {370, 188}, {420, 212}, {430, 246}, {392, 270}, {330, 268}, {282, 256}, {246, 236}});
     world.pondDeck = rectPath(QRectF{384, 236, 34, 14}, 2);
-    world.paths.emplace_back(smoothClosedPath({{228, 198}, {300, 166}, {390, 170}, {448, 206}, {452, 258},
-                                 {396, 292}, {320, 290}, {250, 268}, {222, 236}}),
-        8);
+    world.paths.emplace_back(smoothClosedPath({{228, 198}, {300, 166}, {390, 170}, {448, 206}, {452, 258}, {396, 292}, {320, 290}, {250, 268}, {222, 236}}),
+                             8);
     world.paths.emplace_back(smoothOpenPath({{176, 150}, {212, 176}, {244, 186}}), 8);
     world.paths.emplace_back(smoothOpenPath({{448, 206}, {540, 214}, {628, 190}}), 8);
     world.paths.emplace_back(smoothOpenPath({{320, 290}, {300, 318}, {250, 346}, {196, 372}, {176, 380}}), 7);
 
     // The courtyard of house 17: a walk from the west gate to the east gate past the playground.
-    world.paths.emplace_back(smoothOpenPath({{662, 346}, {712, 346}, {770, 330}, {826, 350}, {870, 386},
-                                 {928, 392}}),
-        8);
+    world.paths.emplace_back(smoothOpenPath({{662, 346}, {712, 346}, {770, 330}, {826, 350}, {870, 386}, {928, 392}}),
+                             8);
     world.paths.emplace_back(smoothOpenPath({{798, 472}, {792, 500}, {760, 520}, {770, 560}, {770, 600}}), 7);
     world.paths.emplace_back(smoothOpenPath({{826, 350}, {820, 370}, {810, 388}}), 6);
 
@@ -350,18 +348,15 @@ void layOutQuarter(SiteWorld& world)
     // Front gardens along Alder Street.
     world.paths.emplace_back(segmentPath({662, 152}, {1392, 152}), 7);
 
-    world.benches.insert(world.benches.end(), {Bench{{300, 282}, 8}, Bench{{258, 188}, -20},
-                                                  Bench{{400, 294}, -10}, Bench{{700, 600}, 0},
-                                                  Bench{{600, 600}, 0}, Bench{{780, 336}, -10},
-                                                  Bench{{1250, 310}, 30}, Bench{{862, 456}, 90}});
+    world.benches.insert(world.benches.end(), {Bench{{300, 282}, 8}, Bench{{258, 188}, -20}, Bench{{400, 294}, -10}, Bench{{700, 600}, 0}, Bench{{600, 600}, 0}, Bench{{780, 336}, -10}, Bench{{1250, 310}, 30}, Bench{{862, 456}, 90}});
 }
 
 void addCars(SiteWorld& world)
 {
     RandomSource rng{0x5EED0002};
     const std::vector<QColor> paints{QColor{0xF2, 0xF2, 0xF0}, QColor{0xC9, 0xCC, 0xD0}, QColor{0x5A, 0x5F, 0x66},
-        QColor{0x2E, 0x33, 0x3B}, QColor{0x3E, 0x55, 0x78}, QColor{0x8A, 0x3B, 0x3B}, QColor{0xE8, 0xE4, 0xDA},
-        QColor{0x6F, 0x7D, 0x6A}};
+                                     QColor{0x2E, 0x33, 0x3B}, QColor{0x3E, 0x55, 0x78}, QColor{0x8A, 0x3B, 0x3B}, QColor{0xE8, 0xE4, 0xDA},
+                                     QColor{0x6F, 0x7D, 0x6A}};
     auto paint = [&]() { return paints[static_cast<std::size_t>(rng.between(0, static_cast<int>(paints.size()) - 1))]; };
     constexpr double stall{8.5};
     for (const auto& lot : world.parking) {
@@ -373,7 +368,8 @@ void addCars(SiteWorld& world)
             for (double x = lot.area.left() + 4; x + stall <= lot.area.right() - 3; x += stall) {
                 if (rng.chance(0.72)) {
                     world.cars.push_back(Car{{x + stall / 2, top + rowDepth / 2 + rng.range(-0.6, 0.6)},
-                        90 + (row % 2 == 0 ? 0 : 180) + rng.range(-2, 2), paint()});
+                                             90 + (row % 2 == 0 ? 0 : 180) + rng.range(-2, 2),
+                                             paint()});
                 }
             }
         }
@@ -501,7 +497,7 @@ void plantTrees(SiteWorld& world)
 
     RandomSource rng{0x5EED0003};
     const std::vector<QColor> greens{QColor{0x8F, 0xB3, 0x78}, QColor{0x7E, 0xA7, 0x6C}, QColor{0x9C, 0xBC, 0x82},
-        QColor{0x73, 0x9D, 0x66}, QColor{0xA7, 0xC2, 0x7E}, QColor{0x86, 0xAE, 0x84}};
+                                     QColor{0x73, 0x9D, 0x66}, QColor{0xA7, 0xC2, 0x7E}, QColor{0x86, 0xAE, 0x84}};
     const std::vector<QColor> accents{QColor{0xC8, 0xB8, 0x6E}, QColor{0xB5, 0xC4, 0x74}, QColor{0xD0, 0xA9, 0x86}};
     auto colour = [&](bool inQuarter) {
         QColor c{rng.chance(0.07) ? accents[static_cast<std::size_t>(rng.between(0, 2))]
@@ -513,13 +509,13 @@ void plantTrees(SiteWorld& world)
             return false;
         }
         for (const QPointF d : {QPointF{0, 0}, QPointF{r * 0.6, 0}, QPointF{-r * 0.6, 0}, QPointF{0, r * 0.6},
-                 QPointF{0, -r * 0.6}}) {
+                                QPointF{0, -r * 0.6}}) {
             if (!plantable(p + d)) {
                 return false;
             }
         }
         insert(Tree{p, r, conifer ? muted(QColor{0x5E, 0x86, 0x62}, inQuarter ? 0.0 : 0.45) : colour(inQuarter),
-            conifer, rng.next()});
+                    conifer, rng.next()});
         return true;
     };
 
@@ -536,20 +532,19 @@ void plantTrees(SiteWorld& world)
         tryPlant({x + 6, 143}, 8, true, false);
     }
     // Groves in the park and the courtyards, then scattered trees to fill in.
-    const std::vector<QPointF> groves{{80, 790}, {480, 760}, {950, 790}, {1280, 800}, {1640, 770}, {1960, 790},
-        {300, 330}, {470, 240}, {800, 280}, {1280, 290}, {560, 560}, {1060, 600}, {220, 420}};
+    const std::vector<QPointF> groves{{80, 790}, {480, 760}, {950, 790}, {1280, 800}, {1640, 770}, {1960, 790}, {300, 330}, {470, 240}, {800, 280}, {1280, 290}, {560, 560}, {1060, 600}, {220, 420}};
     for (const auto& centre : groves) {
         for (int i = 0; i < 40; ++i) {
             const double a{rng.range(0, 2 * M_PI)};
             const double d{std::sqrt(rng.unit()) * 60};
             const bool inQuarter{world.quarter.contains(centre) || centre.y() > 700};
             tryPlant(centre + QPointF{std::cos(a) * d, std::sin(a) * d}, rng.range(7.5, 12.5), inQuarter,
-                rng.chance(0.12));
+                     rng.chance(0.12));
         }
     }
     for (int i = 0; i < 14000; ++i) {
         const QPointF p{rng.range(kSiteBounds.left(), kSiteBounds.right()),
-            rng.range(kSiteBounds.top(), kSiteBounds.bottom())};
+                        rng.range(kSiteBounds.top(), kSiteBounds.bottom())};
         const bool inQuarter{world.quarter.contains(p) || (p.y() > 700 && p.y() < 1000)};
         const double density{inQuarter ? 0.55 : 0.35};
         if (rng.chance(density)) {

@@ -45,7 +45,9 @@ struct Car {
 struct Road {
     QPainterPath centre{};
     double width{0};
-    enum class Marking { Centre, Avenue, OneWay } marking{Marking::Centre};
+    enum class Marking { Centre,
+                         Avenue,
+                         OneWay } marking{Marking::Centre};
 };
 
 struct ParkingLot {

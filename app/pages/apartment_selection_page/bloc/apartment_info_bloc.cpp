@@ -1,9 +1,9 @@
 #include "pages/apartment_selection_page/bloc/apartment_info_bloc.h"
 
+#include "core/background.h"
 #include "core/log_text.h"
 #include "models/flat_set_view.h"
 #include "models/info_section.h"
-#include "core/background.h"
 #include "pages/apartment_selection_page/apartment_list_model.h"
 #include "pages/apartment_selection_page/apartment_texts.h"
 #include "services/sales_backend.h"

@@ -6,8 +6,8 @@
 #include "models/info_apartment.h"
 
 #include <QList>
-#include <QVariant>
 #include <QObject>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 #include <cstdint>
@@ -23,7 +23,7 @@ class ScreenPresence;
 struct InfoSection;
 class ApartmentListModel;
 
-}
+} // namespace marlowen
 Q_MOC_INCLUDE("pages/apartment_selection_page/apartment_list_model.h")
 namespace marlowen {
 
@@ -121,7 +121,10 @@ class ApartmentInfoBloc : public Bloc<ApartmentInfoEvent, ApartmentInfoState> {
     // The list of the last published LoadedApartmentState, one row per apartment.
     Q_PROPERTY(marlowen::ApartmentListModel* apartments READ apartments CONSTANT)
 public:
-    enum class Kind { Initial, Loading, Loaded, FilterUserData };
+    enum class Kind { Initial,
+                      Loading,
+                      Loaded,
+                      FilterUserData };
     Q_ENUM(Kind)
 
     // Without a presence a failed load is not sent again.

@@ -9,7 +9,7 @@
 namespace marlowen {
 
 // No highlight change to apply; also published before every change.
-struct ColorLightInitial { };
+struct ColorLightInitial {};
 
 // The record whose id is `id` now has its up group as upOn says and its down group as downOn
 // says; id -1 means every overlay: it clears its toggles and takes these flags.

@@ -19,7 +19,7 @@ class SalesBackend;
 class HouseRecord;
 class ScreenPresence;
 
-}
+} // namespace marlowen
 Q_MOC_INCLUDE("pages/main_page/house_record.h")
 namespace marlowen {
 

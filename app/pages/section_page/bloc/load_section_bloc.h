@@ -19,7 +19,7 @@ class SalesBackend;
 class SectionRecord;
 class ScreenPresence;
 
-}
+} // namespace marlowen
 Q_MOC_INCLUDE("pages/section_page/section_record.h")
 namespace marlowen {
 

@@ -10,7 +10,6 @@
 
 namespace marlowen {
 
-
 struct RequestConvertSvg {
     QString svgUrl;
     // What the view already shows of the plan: the fetch then only asks whether it changed.
@@ -20,9 +19,9 @@ using ConvertSvgEvent = std::variant<RequestConvertSvg>;
 
 struct ConvertSvgInitial {};
 struct ConvertSvgCompleted {
-    QString svgText; // the restyled SVG text
+    QString svgText;                      // the restyled SVG text
     std::shared_ptr<PlanDrawing> drawing; // the text as the SVG renderer parsed it
-    KnownPlan known{}; // for the plan's next revalidation
+    KnownPlan known{};                    // for the plan's next revalidation
 };
 using ConvertSvgState = std::variant<ConvertSvgInitial, ConvertSvgCompleted>;
 

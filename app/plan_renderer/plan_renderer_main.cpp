@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <string>
 #include <string_view>
 
@@ -114,6 +115,10 @@ int runPlanRenderer(int argc, char** argv, const std::function<void(const PlanJo
     // kiosk, and the next read ends the loop below (a job under way ends by its processor limit
     // first). No parent-death signal: it comes when the kiosk's *thread* that started the
     // renderer ends, which a renderer started from a short-lived thread would not survive.
+    // Each malloc arena reserves 64 MB of address space, and threads that meet in malloc (more
+    // often on a busy machine) open new ones: under the address-space limit that can make an
+    // ordinary plan fail to allocate. Two arenas keep the reservation small and fixed.
+    (void)mallopt(M_ARENA_MAX, 2);
     limitProcess(static_cast<std::size_t>(memoryMb > 0 ? memoryMb : 0));
     leaveEverythingBehind();
     PlanRenderer renderer;

@@ -49,10 +49,13 @@ protected:
     double fillAlpha(const char* button) { return app.item(QString::fromLatin1(button))->property("color").value<QColor>().alphaF(); }
     QQuickItem* carousel() { return app.item(QStringLiteral("carousel")); }
     QObject* controller() { return app.item(QStringLiteral("carousel"))->property("controller").value<QObject*>(); }
+    bool sliding() { return carousel()->property("sliding").toBool(); }
+    // At rest on a whole page: no finger, no fling and no arrow's slide (which a frame may not
+    // have moved yet) under way.
     bool settled()
     {
         QQuickItem* view = carousel();
-        return !view->property("moving").toBool() && !view->property("flicking").toBool()
+        return !view->property("moving").toBool() && !view->property("flicking").toBool() && !sliding()
             && std::abs(std::remainder(view->property("contentX").toDouble() - view->property("originX").toDouble(), view->width())) < 0.5;
     }
 
@@ -132,24 +135,50 @@ TEST_F(GalleryScreenTest, LandscapingGalleryOpensAtTheFirstOfTwelveAndClosesToTh
 }
 
 // Taps made while the 300 ms slide runs each move one more page, from the page already asked
-// for; a tap back during a slide returns one page from there.
+// for; a tap back during a slide returns one page from there. Each tap waits on the view, not
+// on the clock: a loaded machine may draw no frame for longer than a whole slide. A tap right
+// after another lands before the slide has moved; one made once the view is past the middle of
+// a page lands after the page shown has changed (or, if no frame came in between, after the
+// slide: the pages reached are the same either way).
 TEST_F(GalleryScreenTest, ArrowTapsDuringASlideEachMoveOnePage)
 {
     ASSERT_NE(openGallery("architectureTile"), nullptr);
     ASSERT_TRUE(waitUntil([&] { return carousel()->property("count").toInt() == 13; }));
     QQuickItem* forward = app.item(QStringLiteral("forwardButton"));
-    for (int tap = 0; tap < 3; ++tap) {
-        app.tap(forward);
-        QTest::qWait(60);
-    }
-    ASSERT_TRUE(waitUntil([&] { return settled() && counter() == QStringLiteral("4 / 13"); })) << counter().toStdString();
-    EXPECT_EQ(carousel()->property("contentX").toDouble(), carousel()->property("originX").toDouble() + 3 * carousel()->width());
+    QQuickItem* back = app.item(QStringLiteral("backButton"));
+    QQuickItem* view = carousel();
+    const double pageWidth = view->width();
+    const double origin = view->property("originX").toDouble();
+    const auto offset = [&] { return (view->property("contentX").toDouble() - origin) / pageWidth; };
+    const auto pastOrDone = [&](double pages) { return [&, pages] { return offset() > pages || !sliding(); }; };
+    QSignalSpy requests{controller(), SIGNAL(pageRequested(int))};
 
     app.tap(forward);
-    QTest::qWait(60);
-    app.tap(app.item(QStringLiteral("backButton")));
-    ASSERT_TRUE(waitUntil([&] { return settled(); }));
-    EXPECT_EQ(counter(), QStringLiteral("4 / 13"));
+    ASSERT_TRUE(sliding());
+    app.tap(forward);
+    ASSERT_TRUE(waitUntil(pastOrDone(0.5)));
+    app.tap(forward);
+    ASSERT_TRUE(waitUntil([&] { return settled() && counter() == QStringLiteral("4 / 13"); })) << counter().toStdString();
+    EXPECT_EQ(view->property("contentX").toDouble(), origin + 3 * pageWidth);
+    QList<int> asked;
+    for (const QList<QVariant>& request : requests) {
+        asked << request.at(0).toInt();
+    }
+    EXPECT_EQ(asked, (QList<int>{1, 2, 3}));
+
+    // Back at once, before the slide forward has moved, and once it is past the middle.
+    for (const bool pastMiddle : {false, true}) {
+        SCOPED_TRACE(pastMiddle ? "back past the middle" : "back at once");
+        app.tap(forward);
+        ASSERT_TRUE(sliding());
+        if (pastMiddle) {
+            ASSERT_TRUE(waitUntil(pastOrDone(3.5)));
+        }
+        app.tap(back);
+        ASSERT_TRUE(waitUntil([&] { return settled(); }));
+        EXPECT_EQ(counter(), QStringLiteral("4 / 13")) << counter().toStdString();
+        EXPECT_EQ(view->property("contentX").toDouble(), origin + 3 * pageWidth);
+    }
 }
 
 // The tiles are rounded panels; their pictures follow the panel's top corners.

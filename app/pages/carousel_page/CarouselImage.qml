@@ -14,6 +14,10 @@ ListView {
                                      ? Math.max(0, Math.min(count - 1, Math.round((contentX - originX) / width)))
                                      : 0
 
+    // An arrow's slide is under way: the view moves with no finger on it, so `moving` stays
+    // false.
+    readonly property bool sliding: pageAnimation.running
+
     signal pageShown(int index)
 
     orientation: ListView.Horizontal

@@ -199,6 +199,7 @@ void PlanRenderers::configure(const PlanRendererLimits& limits)
 {
     const std::lock_guard lock{mutex_};
     limits_ = limits;
+    ++settings_;
     for (Helper& helper : helpers_) {
         if (!helper.busy) {
             stop(helper);
@@ -216,6 +217,7 @@ void PlanRenderers::setProgram(std::string path)
 {
     const std::lock_guard lock{mutex_};
     program_ = std::move(path);
+    ++settings_;
     for (Helper& helper : helpers_) {
         if (!helper.busy) {
             stop(helper);
@@ -265,6 +267,7 @@ void PlanRenderers::start()
 bool PlanRenderers::spawn(Helper& helper, std::string* why)
 {
 #if defined(__linux__)
+    helper.settings = settings_;
     int ends[2]{-1, -1};
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
         *why = std::string{"no channel for the plan renderer: "} + std::strerror(errno);
@@ -354,6 +357,10 @@ PlanRendering PlanRenderers::run(const PlanJob& job)
             helper = &*std::find_if(helpers_.begin(), helpers_.end(), [](const Helper& h) { return !h.busy; });
         }
         helper->busy = true;
+        // One started before the program or the limits changed (it was busy then).
+        if (helper->pid > 0 && helper->settings != settings_) {
+            stop(*helper);
+        }
         // One that went while it had no job (killed from outside) is replaced without failing
         // the job it would have had.
         if (int status{0}; helper->pid > 0 && waitpid(helper->pid, &status, WNOHANG) == helper->pid) {

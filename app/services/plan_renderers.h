@@ -76,6 +76,9 @@ private:
         int pid{-1};
         int fd{-1};
         bool busy{false};
+        // The program and limits it was started with (settings_ when it started); one busy
+        // when they changed is replaced before its next job.
+        int settings{0};
         std::deque<std::uint64_t> recent; // drawings it parsed last, most recent first
     };
 
@@ -90,6 +93,7 @@ private:
     std::vector<Helper> helpers_;
     PlanRendererLimits limits_;
     std::string program_;
+    int settings_{0}; // counts changes of program_ and limits_
     int replaced_{0};
     std::mutex inProcess_; // outside Linux: one drawing at a time
 };

@@ -13,6 +13,8 @@
 #include <QBuffer>
 #include <QImage>
 
+#include <dlfcn.h>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -131,6 +133,12 @@ class RendererStops : public PlanRenderersTest, public testing::WithParamInterfa
 
 TEST_P(RendererStops, TheJobFailsWithItsLimitAndTheNextPlanDraws)
 {
+    // Under AddressSanitizer (the sanitized tree) a renderer sets no address-space limit, so
+    // the cases that only that limit stops cannot end as they do on a kiosk.
+    const bool sanitized{dlsym(RTLD_DEFAULT, "__asan_init") != nullptr};
+    if (sanitized && std::string_view{GetParam().why} == "it needed more than 384 MB of memory") {
+        GTEST_SKIP() << "no address-space limit under AddressSanitizer";
+    }
     if (std::string_view{GetParam().name} == "sleeps") {
         PlanRendererLimits limits{renderers.limits()};
         limits.answerTime = 4s;

@@ -125,14 +125,18 @@ TEST_P(PlanRendererFaultTest, TheKioskKeepsDrawingAndTheNextPlanDraws)
         EXPECT_LT(peakKb, kMemoryGoalKb);
     }
     const QStringList lines = faults.failureLines();
-    if (drawn) {
+    if (drawn && !mayStop) {
         EXPECT_EQ(lines, QStringList{});
     } else {
-        ASSERT_FALSE(lines.isEmpty());
+        if (!drawn) {
+            ASSERT_FALSE(lines.isEmpty());
+            EXPECT_FALSE(showsPicture(thumbnail)) << "an undrawable plan shows empty";
+        }
+        // A plan that a limit may stop can also be stopped at another size after the
+        // thumbnail drew: each such line names a renderer's limit.
         for (const QString& line : lines) {
             EXPECT_TRUE(line.startsWith(lineStart)) << line.toStdString();
         }
-        EXPECT_FALSE(showsPicture(thumbnail)) << "an undrawable plan shows empty";
     }
 
     // The visitor opens the next apartment with another plan: it draws.

@@ -26,6 +26,12 @@ bool underAddressSanitizer()
     return &__asan_init != nullptr;
 }
 
+bool showsPicture(QQuickItem* within)
+{
+    QQuickItem* view = within != nullptr ? within->findChild<QQuickItem*>(QStringLiteral("planSvg")) : nullptr;
+    return view != nullptr && view->property("hasPicture").toBool();
+}
+
 QString cheapestPlan(const demo::DemoData& data)
 {
     std::int64_t lowest{std::numeric_limits<std::int64_t>::max()};

@@ -19,6 +19,8 @@ namespace marlowen::test {
 // alike in both trees, so only the runtime linked into the program can tell. Shadow memory and
 // quarantine then say nothing about the kiosk's own size, and decoding runs several times slower.
 [[nodiscard]] bool underAddressSanitizer();
+// Whether the plan view inside `within` (object name planSvg) shows a drawn plan.
+[[nodiscard]] bool showsPicture(QQuickItem* within);
 
 // The plan of the apartment at the top of the unfiltered list (the lowest price comes first).
 [[nodiscard]] QString cheapestPlan(const demo::DemoData& data);

@@ -126,12 +126,6 @@ int redPixels(QQuickWindow* window, QQuickItem* item)
     return red;
 }
 
-bool showsPicture(QQuickItem* within)
-{
-    QQuickItem* view = within != nullptr ? within->findChild<QQuickItem*>(QStringLiteral("planSvg")) : nullptr;
-    return view != nullptr && view->property("hasPicture").toBool();
-}
-
 class HostilePlanTest : public ::testing::TestWithParam<Hostile> {};
 
 TEST_P(HostilePlanTest, TheKioskKeepsDrawingAndReadsNothingOutside)

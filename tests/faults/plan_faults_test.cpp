@@ -47,12 +47,6 @@ QQuickItem* svgView(QQuickItem* within)
     return within != nullptr ? within->findChild<QQuickItem*>(QStringLiteral("planSvg")) : nullptr;
 }
 
-bool showsPicture(QQuickItem* within)
-{
-    QQuickItem* view = svgView(within);
-    return view != nullptr && view->property("hasPicture").toBool();
-}
-
 QString text(QQuickItem* within, const QString& objectName)
 {
     auto* item = within->findChild<QQuickItem*>(objectName);

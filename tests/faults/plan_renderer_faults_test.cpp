@@ -62,12 +62,6 @@ const Hostile kHostile[]{
      "the SVG renderer rejected the plan %1: the plan renderer was stopped: it took more", 3s},
 };
 
-bool showsPicture(QQuickItem* within)
-{
-    QQuickItem* view = within != nullptr ? within->findChild<QQuickItem*>(QStringLiteral("planSvg")) : nullptr;
-    return view != nullptr && view->property("hasPicture").toBool();
-}
-
 class PlanRendererFaultTest : public ::testing::TestWithParam<Hostile> {};
 
 TEST_P(PlanRendererFaultTest, TheKioskKeepsDrawingAndTheNextPlanDraws)
